@@ -1,0 +1,44 @@
+#include "app_main.h"
+
+#include "data/local_store.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QSettings>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace brizolet {
+
+QCoro::Task<void> main(QQuickView &view)
+{
+    QObject *const owner = QCoreApplication::instance();
+
+    // 1. UI bindings: the toolkit style must be fixed before the first control is created.
+    QQuickStyle::setStyle(u"Material"_s);
+
+    // 4. Preferences store, read in full here; later reads are from memory.
+    auto *settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, u"Brizolet"_s,
+                                   u"brizolet"_s, owner);
+
+    // 5. The shared HTTP client, then the store.
+    auto *http = new QNetworkAccessManager(owner);
+    http->setObjectName(u"sharedHttpClient"_s);
+    auto *store = new LocalStore(settings, owner);
+    Q_UNUSED(store);
+
+    // 10. The root element.
+    QQmlEngine *engine = view.engine();
+    engine->addImportPath(u":/"_s);
+    view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
+    if (view.status() != QQuickView::Ready)
+        throw std::runtime_error("The root element could not be created");
+    co_return;
+}
+
+} // namespace brizolet

@@ -1,0 +1,180 @@
+#include "models/station.h"
+
+#include "util/greek_text.h"
+
+#include <atomic>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace brizolet {
+
+namespace {
+
+// One counter for the whole process, so two custom stations made in the same microsecond differ.
+std::atomic<quint64> customSequence{0};
+
+QString customId()
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return u"custom:%1-%2"_s.arg(micros).arg(customSequence.fetch_add(1));
+}
+
+const Json &member(const Json &object, const char *key)
+{
+    static const Json missing;
+    const auto it = object.find(key);
+    return it == object.end() ? missing : *it;
+}
+
+QString requiredText(const Json &object, const char *key)
+{
+    const Json &value = member(object, key);
+    if (!value.is_string())
+        throw StationTypeError(std::string("Station field \"") + key + "\" must be a string");
+    return toQString(value.get_ref<const std::string &>());
+}
+
+std::optional<QString> optionalText(const Json &object, const char *key)
+{
+    const Json &value = member(object, key);
+    if (value.is_null())
+        return std::nullopt;
+    if (!value.is_string())
+        throw StationTypeError(std::string("Station field \"") + key + "\" must be a string or null");
+    return toQString(value.get_ref<const std::string &>());
+}
+
+QStringList genreList(const Json &object)
+{
+    const Json &value = member(object, "genres");
+    if (value.is_null())
+        return {};
+    if (!value.is_array())
+        throw StationTypeError("Station field \"genres\" must be an array");
+    QStringList genres;
+    genres.reserve(qsizetype(value.size()));
+    for (const Json &genre : value) {
+        if (!genre.is_string())
+            throw StationTypeError("Station field \"genres\" must hold strings");
+        genres.append(toQString(genre.get_ref<const std::string &>()));
+    }
+    return genres;
+}
+
+StationSource sourceOf(const Json &object)
+{
+    const Json &value = member(object, "source");
+    if (value.is_string()) {
+        const auto &text = value.get_ref<const std::string &>();
+        if (text == "radioBrowser")
+            return StationSource::radioBrowser;
+        if (text == "custom")
+            return StationSource::custom;
+    }
+    return StationSource::curated;
+}
+
+} // namespace
+
+QString toQString(const std::string &utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::string toStdString(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return {utf8.constData(), size_t(utf8.size())};
+}
+
+QString stationSourceName(StationSource source)
+{
+    switch (source) {
+    case StationSource::radioBrowser:
+        return u"radioBrowser"_s;
+    case StationSource::custom:
+        return u"custom"_s;
+    case StationSource::curated:
+        break;
+    }
+    return u"curated"_s;
+}
+
+Station::Station()
+    : Station(QString(), QString(), QString())
+{
+}
+
+Station::Station(QString id, QString name, QString streamUrl, Fields fields)
+    : _d(std::make_shared<const Data>(
+          Data{std::move(id), std::move(name), std::move(streamUrl), std::move(fields), std::nullopt}))
+{
+}
+
+Station Station::custom(const QString &name, const QString &streamUrl, const std::optional<QString> &id)
+{
+    return Station(id ? *id : customId(), name, streamUrl, Fields{.source = StationSource::custom});
+}
+
+Station Station::fromJson(const Json &object)
+{
+    if (!object.is_object())
+        throw StationTypeError("A station must be a JSON object");
+    return Station(requiredText(object, "id"), requiredText(object, "name"),
+                   requiredText(object, "streamUrl"),
+                   Fields{
+                       .frequency = optionalText(object, "frequency"),
+                       .city = optionalText(object, "city"),
+                       .genres = genreList(object),
+                       .logoUrl = optionalText(object, "logoUrl"),
+                       .logoAsset = optionalText(object, "logoAsset"),
+                       .source = sourceOf(object),
+                   });
+}
+
+Json Station::toJson() const
+{
+    Json object = Json::object();
+    object["id"] = toStdString(id());
+    object["name"] = toStdString(name());
+    object["streamUrl"] = toStdString(streamUrl());
+    if (frequency())
+        object["frequency"] = toStdString(*frequency());
+    if (city())
+        object["city"] = toStdString(*city());
+    Json genreArray = Json::array();
+    for (const QString &genre : genres())
+        genreArray.push_back(toStdString(genre));
+    object["genres"] = std::move(genreArray);
+    if (logoUrl())
+        object["logoUrl"] = toStdString(*logoUrl());
+    if (logoAsset())
+        object["logoAsset"] = toStdString(*logoAsset());
+    object["source"] = toStdString(stationSourceName(source()));
+    return object;
+}
+
+QString Station::subtitle() const
+{
+    if (isCustom())
+        return u"Δικός σου σταθμός"_s;
+    QStringList parts;
+    if (frequency())
+        parts.append(*frequency());
+    if (city())
+        parts.append(*city());
+    return parts.isEmpty() ? u"Web radio"_s : parts.join(u" · "_s);
+}
+
+const QString &Station::searchKey() const
+{
+    if (!_d->searchKey)
+        _d->searchKey = searchKeyOf(name() + u' ' + frequency().value_or(QString()) + u' '
+                                    + city().value_or(QString()));
+    return *_d->searchKey;
+}
+
+} // namespace brizolet
