@@ -23,8 +23,8 @@ QCoro::Task<void> main(QQuickView &view)
     QQuickStyle::setStyle(u"Material"_s);
 
     // 4. Preferences store, read in full here; later reads are from memory.
-    auto *settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, u"Brizolet"_s,
-                                   u"brizolet"_s, owner);
+    auto *settings
+        = new QSettings(QSettings::IniFormat, QSettings::UserScope, u"Brizolet"_s, u"brizolet"_s, owner);
 
     // 5. The shared HTTP client, then the store.
     auto *http = new QNetworkAccessManager(owner);

@@ -18,8 +18,8 @@ QString setting(const char *variable, const QString &builtIn)
 
 QString curatedListUrl()
 {
-    static const QString builtIn = u"https://"_s + QString::fromUtf16(build::curatedHost)
-                                   + u"/boulaki/v1/stations.json"_s;
+    static const QString builtIn
+        = u"https://"_s + QString::fromUtf16(build::curatedHost) + u"/boulaki/v1/stations.json"_s;
     return setting("BRIZOLET_CURATED_URL", builtIn);
 }
 

@@ -11,7 +11,8 @@ namespace {
 void exitLater(int code)
 {
     // exit() before the event loop runs would be lost.
-    QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> start(QQuickView &view)

@@ -4,8 +4,7 @@ namespace brizolet::test {
 
 TempSettings::TempSettings()
     : _settings(std::make_unique<QSettings>(path(), QSettings::IniFormat))
-{
-}
+{ }
 
 std::unique_ptr<QSettings> TempSettings::reopen() const
 {

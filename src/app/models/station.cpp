@@ -12,12 +12,12 @@ namespace brizolet {
 namespace {
 
 // One counter for the whole process, so two custom stations made in the same microsecond differ.
-std::atomic<quint64> customSequence{0};
+std::atomic<quint64> customSequence { 0 };
 
 QString customId()
 {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
+        std::chrono::system_clock::now().time_since_epoch())
                             .count();
     return u"custom:%1-%2"_s.arg(micros).arg(customSequence.fetch_add(1));
 }
@@ -87,7 +87,7 @@ QString toQString(const std::string &utf8)
 std::string toStdString(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    return {utf8.constData(), size_t(utf8.size())};
+    return { utf8.constData(), size_t(utf8.size()) };
 }
 
 QString stationSourceName(StationSource source)
@@ -105,18 +105,16 @@ QString stationSourceName(StationSource source)
 
 Station::Station()
     : Station(QString(), QString(), QString())
-{
-}
+{ }
 
 Station::Station(QString id, QString name, QString streamUrl, Fields fields)
     : _d(std::make_shared<const Data>(
-          Data{std::move(id), std::move(name), std::move(streamUrl), std::move(fields), std::nullopt}))
-{
-}
+        Data { std::move(id), std::move(name), std::move(streamUrl), std::move(fields), std::nullopt }))
+{ }
 
 Station Station::custom(const QString &name, const QString &streamUrl, const std::optional<QString> &id)
 {
-    return Station(id ? *id : customId(), name, streamUrl, Fields{.source = StationSource::custom});
+    return Station(id ? *id : customId(), name, streamUrl, Fields { .source = StationSource::custom });
 }
 
 Station Station::fromJson(const Json &object)
@@ -124,15 +122,15 @@ Station Station::fromJson(const Json &object)
     if (!object.is_object())
         throw StationTypeError("A station must be a JSON object");
     return Station(requiredText(object, "id"), requiredText(object, "name"),
-                   requiredText(object, "streamUrl"),
-                   Fields{
-                       .frequency = optionalText(object, "frequency"),
-                       .city = optionalText(object, "city"),
-                       .genres = genreList(object),
-                       .logoUrl = optionalText(object, "logoUrl"),
-                       .logoAsset = optionalText(object, "logoAsset"),
-                       .source = sourceOf(object),
-                   });
+        requiredText(object, "streamUrl"),
+        Fields {
+            .frequency = optionalText(object, "frequency"),
+            .city = optionalText(object, "city"),
+            .genres = genreList(object),
+            .logoUrl = optionalText(object, "logoUrl"),
+            .logoAsset = optionalText(object, "logoAsset"),
+            .source = sourceOf(object),
+        });
 }
 
 Json Station::toJson() const
@@ -172,8 +170,8 @@ QString Station::subtitle() const
 const QString &Station::searchKey() const
 {
     if (!_d->searchKey)
-        _d->searchKey = searchKeyOf(name() + u' ' + frequency().value_or(QString()) + u' '
-                                    + city().value_or(QString()));
+        _d->searchKey = searchKeyOf(
+            name() + u' ' + frequency().value_or(QString()) + u' ' + city().value_or(QString()));
     return *_d->searchKey;
 }
 

@@ -60,8 +60,8 @@ public:
     Station(QString id, QString name, QString streamUrl, Fields fields = {});
 
     /// A station added by the listener. Without an id a fresh custom id is made.
-    [[nodiscard]] static Station custom(const QString &name, const QString &streamUrl,
-                                        const std::optional<QString> &id = std::nullopt);
+    [[nodiscard]] static Station custom(
+        const QString &name, const QString &streamUrl, const std::optional<QString> &id = std::nullopt);
     /// Throws StationTypeError on a missing required field or a field of the wrong type.
     [[nodiscard]] static Station fromJson(const Json &object);
     /// Maps one Radio Browser directory record; absent when the record is rejected.
@@ -115,8 +115,7 @@ private:
 
 } // namespace brizolet
 
-template<>
-struct std::hash<brizolet::Station> {
+template<> struct std::hash<brizolet::Station> {
     size_t operator()(const brizolet::Station &station) const noexcept { return qHash(station.id()); }
 };
 

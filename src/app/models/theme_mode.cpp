@@ -19,7 +19,7 @@ QString themeModeName(ThemeMode mode)
 
 std::optional<ThemeMode> themeModeFromName(const QString &name)
 {
-    for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
+    for (ThemeMode mode : { ThemeMode::system, ThemeMode::light, ThemeMode::dark }) {
         if (themeModeName(mode) == name)
             return mode;
     }

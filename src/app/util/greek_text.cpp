@@ -13,7 +13,7 @@ using Table = std::array<const char *, 0x400>;
 
 constexpr Table makeTable()
 {
-    Table t{};
+    Table t {};
     t[0x03B1] = "a";  // α
     t[0x03AC] = "a";  // ά
     t[0x03B2] = "v";  // β
