@@ -59,7 +59,7 @@ QColor mix(const QColor &from, const QColor &to, qreal amount)
 struct Programme {
     QString id;
     QString network; // small line at the top left
-    QString label; // the big mark; '\n' breaks it into lines
+    QString label;   // the big mark; '\n' breaks it into lines
     QString subline; // small line under the mark, may be empty
     QColor colour;
 };
@@ -212,7 +212,8 @@ QPainterPath sponsorMark(QPointF centre, qreal r)
     mark.setFillRule(Qt::OddEvenFill);
     mark.addEllipse(centre, r, r);
     for (const int side : { -1, 1 }) {
-        const auto at = [&](qreal x, qreal y) { return QPointF(centre.x() + side * x * r, centre.y() + y * r); };
+        const auto at
+            = [&](qreal x, qreal y) { return QPointF(centre.x() + side * x * r, centre.y() + y * r); };
         QPainterPath page;
         page.moveTo(at(0.07, 0.42));
         page.lineTo(at(0.60, 0.20));
@@ -255,8 +256,8 @@ void writeSponsorLogos(const QDir &assets)
         out << u"<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" viewBox=\"0 0 "_s
             << width << u' ' << viewHeight << u"\" width=\""_s << width << u"\" height=\""_s << viewHeight
             << u"\">\n<title>velmora</title>\n"_s << u"<path fill=\""_s << markColour
-            << u"\" fill-rule=\"evenodd\" d=\""_s << markData << u"\"/>\n"_s << u"<path fill=\""_s << wordColour
-            << u"\" d=\""_s << wordData << u"\"/>\n</svg>\n"_s;
+            << u"\" fill-rule=\"evenodd\" d=\""_s << markData << u"\"/>\n"_s << u"<path fill=\""_s
+            << wordColour << u"\" d=\""_s << wordData << u"\"/>\n</svg>\n"_s;
     };
     write(u"velmora.svg"_s, u"#FF9F47"_s, u"#2B2118"_s);
     write(u"velmora-white.svg"_s, u"#FFFFFF"_s, u"#FFFFFF"_s);
