@@ -1,0 +1,318 @@
+// The content the app ships: the built-in station list, the logos it names, the sponsor's
+// texts and logos, the bundled typefaces and the application icon.
+
+#include "content/fonts.h"
+#include "content/sponsor.h"
+#include "identity_keys.h"
+#include "models/station.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSvgRenderer>
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using brizolet::Json;
+using brizolet::Sponsor;
+using brizolet::Station;
+
+namespace {
+
+QByteArray resource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The curated list format: a JSON array whose elements are station objects, read with the
+// station's own JSON reader. Throws on any mismatch, as the app's decoder does.
+QList<Station> decodeStationList(const QByteArray &text, Json &elements)
+{
+    elements = Json::parse(text.constData(), text.constData() + text.size());
+    if (!elements.is_array())
+        throw std::runtime_error("top level is not an array");
+    QList<Station> stations;
+    for (const Json &element : elements) {
+        if (!element.is_object())
+            throw std::runtime_error("an element is not an object");
+        stations.append(Station::fromJson(element));
+    }
+    return stations;
+}
+
+bool isGreekText(const QString &text)
+{
+    bool hasLetter = false;
+    for (const QChar c : text) {
+        if (c.isLetter()) {
+            if (c.script() != QChar::Script_Greek)
+                return false;
+            hasLetter = true;
+        } else if (c != u' ' && c != u'-') {
+            return false;
+        }
+    }
+    return hasLetter;
+}
+
+} // namespace
+
+class TestAssets : public QObject {
+    Q_OBJECT
+
+private:
+    QList<Station> _stations;
+    Json _elements;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QByteArray text = resource(u":/assets/stations.json"_s);
+        QVERIFY2(!text.isEmpty(), "the built-in list is not among the resources");
+        try {
+            _stations = decodeStationList(text, _elements);
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    void builtInListIsNotEmpty() { QVERIFY(_stations.size() >= 50); }
+
+    // Unknown keys are ignored when reading, so a misspelt key would lose its value silently:
+    // every element must be exactly what its station writes back.
+    void everyElementIsInItsCanonicalForm()
+    {
+        for (qsizetype i = 0; i < _stations.size(); ++i) {
+            const Json &element = _elements[size_t(i)];
+            QVERIFY2(_stations[i].toJson() == element,
+                qPrintable(u"%1 has keys the station form does not have, or in another order"_s.arg(
+                    _stations[i].id())));
+            QCOMPARE(_stations[i].source(), brizolet::StationSource::curated);
+        }
+    }
+
+    void idsAreUniqueReadableSlugs()
+    {
+        static const QRegularExpression slug(u"^[a-z0-9]+(-[a-z0-9]+)*$"_s);
+        QSet<QString> seen;
+        for (const Station &station : std::as_const(_stations)) {
+            QVERIFY2(slug.match(station.id()).hasMatch(), qPrintable(station.id()));
+            QVERIFY2(!seen.contains(station.id()), qPrintable(u"id used twice: "_s + station.id()));
+            seen.insert(station.id());
+        }
+    }
+
+    // The directory list drops every station that shares a key with a curated one, so two curated
+    // stations sharing a key would be one station shown twice.
+    void noTwoStationsShareAnIdentityKey()
+    {
+        QHash<QString, QString> owner;
+        for (const Station &station : std::as_const(_stations)) {
+            for (const QString &key : brizolet::test::identityKeys(station)) {
+                const QString other = owner.value(key, station.id());
+                QVERIFY2(
+                    other == station.id(), qPrintable(u"%1 and %2 share %3"_s.arg(other, station.id(), key)));
+                owner.insert(key, station.id());
+            }
+        }
+    }
+
+    void identityKeysFindRepeats_data()
+    {
+        QTest::addColumn<Station>("first");
+        QTest::addColumn<Station>("second");
+        QTest::addColumn<bool>("same");
+        const auto make = [](const QString &name, const QString &url, std::optional<QString> frequency = {}) {
+            return Station(name, name, url, { .frequency = std::move(frequency) });
+        };
+        QTest::newRow("scheme and query differ")
+            << make(u"A"_s, u"http://h.gr/live?token=1"_s) << make(u"B"_s, u"https://h.gr/live"_s) << true;
+        QTest::newRow("trailing slashes")
+            << make(u"A"_s, u"https://h.gr/live"_s) << make(u"B"_s, u"https://h.gr/live//"_s) << true;
+        QTest::newRow("explicit default port")
+            << make(u"A"_s, u"http://h.gr:80/live"_s) << make(u"B"_s, u"http://h.gr/live"_s) << true;
+        QTest::newRow("other port") << make(u"A"_s, u"http://h.gr:8000/live"_s)
+                                    << make(u"B"_s, u"http://h.gr/live"_s) << false;
+        QTest::newRow("frequency inside the name")
+            << make(u"Love Radio 97.5"_s, u"https://a.gr/1"_s, u"97.5"_s)
+            << make(u"Love 97,5"_s, u"https://b.gr/2"_s) << true;
+        QTest::newRow("greek and latin spelling")
+            << make(u"Δίεση 101.3"_s, u"https://a.gr/1"_s, u"101.3"_s)
+            << make(u"Diesi FM"_s, u"https://b.gr/2"_s, u"101.3"_s) << true;
+        QTest::newRow("only noise words in the name")
+            << make(u"FM Radio"_s, u"https://a.gr/1"_s) << make(u"Radio FM"_s, u"https://b.gr/2"_s) << false;
+        QTest::newRow("same brand, other frequency")
+            << make(u"Kiss 92.9"_s, u"https://a.gr/1"_s, u"92.9"_s)
+            << make(u"Kiss 91.1"_s, u"https://b.gr/2"_s, u"91.1"_s) << false;
+    }
+
+    void identityKeysFindRepeats()
+    {
+        QFETCH(Station, first);
+        QFETCH(Station, second);
+        QFETCH(bool, same);
+        QCOMPARE(brizolet::test::identityKeys(first).intersects(brizolet::test::identityKeys(second)), same);
+    }
+
+    void genresAreFromTheFixedSet()
+    {
+        static const QSet<QString> fixed { u"news"_s, u"sports"_s, u"greek"_s, u"laika"_s, u"pop"_s,
+            u"rock"_s, u"dance"_s, u"classical"_s, u"world"_s };
+        for (const Station &station : std::as_const(_stations)) {
+            for (const QString &genre : station.genres())
+                QVERIFY2(fixed.contains(genre), qPrintable(station.id() + u": "_s + genre));
+            QCOMPARE(QSet<QString>(station.genres().cbegin(), station.genres().cend()).size(),
+                station.genres().size());
+        }
+    }
+
+    void citiesAreGreekText()
+    {
+        for (const Station &station : std::as_const(_stations)) {
+            QVERIFY2(station.city(), qPrintable(station.id() + u" has no city"_s));
+            QVERIFY2(isGreekText(*station.city()), qPrintable(station.id() + u": "_s + *station.city()));
+        }
+    }
+
+    void streamUrlsAreHttpOrHttps()
+    {
+        for (const Station &station : std::as_const(_stations)) {
+            const QUrl url(station.streamUrl(), QUrl::StrictMode);
+            QVERIFY2(url.isValid() && !url.host().isEmpty(), qPrintable(station.streamUrl()));
+            QVERIFY2(
+                url.scheme() == u"http"_s || url.scheme() == u"https"_s, qPrintable(station.streamUrl()));
+        }
+    }
+
+    // Logos are drawn up to 300 logical pixels wide; the files are square and large enough for that.
+    void everyLogoAssetIsASquareImageInTheResources()
+    {
+        QSet<QString> named;
+        for (const Station &station : std::as_const(_stations)) {
+            if (!station.logoAsset())
+                continue;
+            const QString asset = *station.logoAsset();
+            named.insert(asset);
+            QVERIFY2(QFile::exists(u":/"_s + asset), qPrintable(station.id() + u": no resource "_s + asset));
+            const QImage image(u":/"_s + asset);
+            QVERIFY2(!image.isNull(), qPrintable(asset + u" is not an image"_s));
+            QCOMPARE(image.width(), image.height());
+            QVERIFY(image.width() >= 300);
+        }
+        QVERIFY(!named.isEmpty());
+        // A logo no station names is dead weight in the binary.
+        QDirIterator files(u":/assets/logos"_s, QDir::Files);
+        while (files.hasNext()) {
+            const QString file = files.next().mid(2);
+            QVERIFY2(named.contains(file), qPrintable(file + u" is named by no station"_s));
+        }
+    }
+
+    void bundledFontsLoad()
+    {
+        const QStringList families = brizolet::loadBundledFonts();
+        QVERIFY2(families.contains(u"Inter"_s), qPrintable(families.join(u", "_s)));
+        QVERIFY2(families.contains(u"Material Icons"_s), qPrintable(families.join(u", "_s)));
+        for (const QString &file : { u"Regular"_s, u"Medium"_s, u"SemiBold"_s, u"Bold"_s, u"ExtraBold"_s }) {
+            const QRawFont font(resource(u":/assets/fonts/Inter-%1.otf"_s.arg(file)), 16);
+            QVERIFY2(font.isValid(), qPrintable(file));
+            QVERIFY(font.supportsCharacter(U'ώ'));
+            QVERIFY(font.supportsCharacter(U'Ϊ'));
+        }
+        QVERIFY(QFile::exists(u":/assets/fonts/Inter-LICENSE.txt"_s));
+        QVERIFY(QFile::exists(u":/assets/fonts/MaterialIcons-LICENSE.txt"_s));
+    }
+
+    void sponsorUrlCarriesTheReferral_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("domain");
+        QTest::newRow("root path") << u"https://velmora.example/"_s
+                                   << u"https://velmora.example/?ref=boulaki"_s << u"velmora.example"_s;
+        QTest::newRow("no path") << u"https://velmora.example"_s << u"https://velmora.example/?ref=boulaki"_s
+                                 << u"velmora.example"_s;
+        QTest::newRow("query of its own")
+            << u"https://www.velmora.example/?utm=x&ref=other"_s
+            << u"https://www.velmora.example/?ref=boulaki"_s << u"velmora.example"_s;
+    }
+
+    void sponsorUrlCarriesTheReferral()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, url);
+        QFETCH(QString, domain);
+        QCOMPARE(Sponsor::withReferral(address).toString(), url);
+        QCOMPARE(Sponsor::domainOf(address), domain);
+    }
+
+    void sponsorRowsHaveDrawableIcons()
+    {
+        const QRawFont icons(resource(u":/assets/fonts/MaterialIcons-Regular.ttf"_s), 22);
+        QVERIFY(icons.isValid());
+        const QList<brizolet::SponsorFeature> rows = Sponsor::features();
+        QCOMPARE(rows.size(), 5);
+        for (const brizolet::SponsorFeature &row : rows) {
+            QCOMPARE(row.icon.size(), 1);
+            QVERIFY2(icons.supportsCharacter(row.icon.at(0)), qPrintable(row.title));
+            QVERIFY(!row.title.isEmpty() && !row.text.isEmpty());
+        }
+        QCOMPARE(Sponsor().property("features").toList().size(), 5);
+    }
+
+    // Screens read the sponsor through the QML module, not through C++.
+    void sponsorIsAQmlSingleton()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u":/"_s);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Brizolet\nQtObject {\n"
+                          "  property url url: Sponsor.url\n"
+                          "  property int rows: Sponsor.features.length\n"
+                          "  property string firstTitle: Sponsor.features[0].title\n"
+                          "  property var accent: Sponsor.accentColor\n}\n",
+            QUrl(u"qrc:/tst_assets/SponsorProbe.qml"_s));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QCOMPARE(QUrlQuery(probe->property("url").toUrl()).queryItemValue(u"ref"_s), u"boulaki"_s);
+        QCOMPARE(probe->property("rows").toInt(), 5);
+        QCOMPARE(probe->property("firstTitle").toString(), Sponsor::features().constFirst().title);
+        QCOMPARE(probe->property("accent").value<QColor>().rgba(), 0xFFFF9F47u);
+    }
+
+    void sponsorLogosAreSvg()
+    {
+        for (const QUrl &logo : { Sponsor::logo(), Sponsor::logoWhite() }) {
+            QCOMPARE(logo.scheme(), u"qrc"_s);
+            QSvgRenderer renderer(u':' + logo.path());
+            QVERIFY2(renderer.isValid(), qPrintable(logo.toString()));
+            QVERIFY(renderer.defaultSize().width() > renderer.defaultSize().height());
+        }
+    }
+
+    void appIconExistsInEverySize()
+    {
+        QVERIFY(QSvgRenderer(u":/assets/icons/app-icon.svg"_s).isValid());
+        for (const int size : { 16, 20, 24, 32, 40, 48, 64, 128, 256 }) {
+            const QImage icon(u":/assets/icons/app-icon-%1.png"_s.arg(size));
+            QCOMPARE(icon.size(), QSize(size, size));
+            QVERIFY(icon.hasAlphaChannel());
+        }
+    }
+};
+
+QTEST_MAIN(TestAssets)
+#include "tst_assets.moc"
