@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "content/fonts.h"
 #include "data/local_store.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ QCoro::Task<void> main(QQuickView &view)
 
     // 1. UI bindings: the toolkit style must be fixed before the first control is created.
     QQuickStyle::setStyle(u"Material"_s);
+    loadBundledFonts();
 
     // 4. Preferences store, read in full here; later reads are from memory.
     auto *settings
