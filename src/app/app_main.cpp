@@ -4,6 +4,7 @@
 #include "data/local_store.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -22,6 +23,8 @@ QCoro::Task<void> main(QQuickView &view)
 
     // 1. UI bindings: the toolkit style must be fixed before the first control is created.
     QQuickStyle::setStyle(u"Material"_s);
+    // The toolkit's own texts stay in its English; every text of the app itself is Greek.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     loadBundledFonts();
 
     // 4. Preferences store, read in full here; later reads are from memory.

@@ -15,10 +15,20 @@ const auto referral = u"boulaki"_s;
 } // namespace
 
 Sponsor::Sponsor(QObject *parent)
+    : Sponsor(std::make_shared<DesktopUrlOpener>(), parent)
+{ }
+
+Sponsor::Sponsor(std::shared_ptr<UrlOpener> opener, QObject *parent)
     : QObject(parent)
+    , _opener(std::move(opener))
     , _url(withReferral(config::sponsorUrl()))
     , _domain(domainOf(config::sponsorUrl()))
 { }
+
+void Sponsor::visit() const
+{
+    _opener->open(_url);
+}
 
 QString Sponsor::brand()
 {

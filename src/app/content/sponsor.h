@@ -8,6 +8,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "platform/url_opener.h"
+
+#include <memory>
+
 namespace brizolet {
 
 /// One row of the sponsor page. `icon` is a glyph of the bundled "Material Icons" font.
@@ -34,6 +38,11 @@ class Sponsor : public QObject {
 
 public:
     explicit Sponsor(QObject *parent = nullptr);
+    /// With another opener, for tests.
+    Sponsor(std::shared_ptr<UrlOpener> opener, QObject *parent = nullptr);
+
+    /// Opens the sponsor's address in the system's browser; a failure is not shown.
+    Q_INVOKABLE void visit() const;
 
     /// The sponsor's address (the build setting) with our referral as its only query parameter.
     [[nodiscard]] QUrl url() const { return _url; }
@@ -58,6 +67,7 @@ public:
 private:
     [[nodiscard]] static QVariantList featureRows();
 
+    std::shared_ptr<UrlOpener> _opener;
     QUrl _url;
     QString _domain;
 };
