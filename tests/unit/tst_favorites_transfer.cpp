@@ -1,6 +1,7 @@
 #include "data/favorites_transfer.h"
 #include "test_paths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTest>
@@ -112,12 +113,14 @@ class TestFavoritesTransfer : public QObject {
 private Q_SLOTS:
     void vectors_data();
     void vectors();
+    void manyFavoritesRoundTrip();
     void decodeFile_data();
     void decodeFile();
     void fileSizeLimit();
     void decodeQr_data();
     void decodeQr();
     void inflatedSizeLimit();
+    void manyDistinctMembers();
     void qrVersion_data();
     void qrVersion();
     void symbolScansBack_data();
@@ -163,6 +166,34 @@ void TestFavoritesTransfer::vectors()
     QCOMPARE(describe(*refs), expectedRefs);
     for (const QrRef &ref : *refs)
         QVERIFY(ref.id().has_value() != (ref.name().has_value() && ref.streamUrl().has_value()));
+}
+
+void TestFavoritesTransfer::manyFavoritesRoundTrip()
+{
+    // Enough text for several deflate blocks and back-references across them.
+    QList<Station> favorites;
+    QStringList expectedRefs;
+    for (int i = 0; i < 600; ++i) {
+        const QString n = QString::number(i);
+        if (i % 3 == 0) {
+            favorites.append(Station::custom(u"Δικός "_s + n, u"http://127.0.0.1/"_s + n));
+            expectedRefs.append(u"custom:Δικός "_s + n + u"|http://127.0.0.1/"_s + n);
+        } else {
+            favorites.append(Station(u"rb:"_s + n, u"Σταθμός "_s + n, u"https://s.example/"_s + n,
+                StationFields {
+                    .frequency = n, .genres = { u"news"_s }, .source = StationSource::radioBrowser }));
+            expectedRefs.append(u"id:rb:"_s + n);
+        }
+    }
+    const auto refs = FavoritesTransfer::decodeQr(FavoritesTransfer::encodeQr(favorites));
+    QVERIFY(refs);
+    QCOMPARE(describe(*refs), expectedRefs);
+
+    const auto stations = FavoritesTransfer::decodeFile(FavoritesTransfer::encodeFile(favorites));
+    QVERIFY(stations);
+    QCOMPARE(stations->size(), favorites.size());
+    for (qsizetype i = 0; i < favorites.size(); ++i)
+        QCOMPARE(toQString(stations->at(i).toJson().dump()), toQString(favorites.at(i).toJson().dump()));
 }
 
 void TestFavoritesTransfer::decodeFile_data()
@@ -297,6 +328,32 @@ void TestFavoritesTransfer::inflatedSizeLimit()
 
     const QByteArray overLimit = "[\"" + QByteArray(limit - 3, 'a') + "\"]";
     QVERIFY(!FavoritesTransfer::decodeQr(payloadOfJson(overLimit)));
+}
+
+void TestFavoritesTransfer::manyDistinctMembers()
+{
+    // Objects with a great many distinct keys once took time quadratic in their number.
+    QByteArray members;
+    for (int i = 0; i < 100000; ++i)
+        members += "\"k" + QByteArray::number(i) + "\":0,";
+    QElapsedTimer timer;
+    timer.start();
+
+    const QString file = QString::fromUtf8(R"({"app":"boulaki",)" + members + R"("favorites":[{"id":"a",)"
+        + members + R"("name":"A","streamUrl":"u","city":"Αθήνα"}]})");
+    const auto stations = FavoritesTransfer::decodeFile(file);
+    QVERIFY(stations);
+    QCOMPARE(stations->size(), 1);
+    QCOMPARE(toQString(stations->first().toJson().dump()),
+        uR"({"id":"a","name":"A","streamUrl":"u","city":"Αθήνα","genres":[],"source":"curated"})"_s);
+
+    const auto refs = FavoritesTransfer::decodeQr(
+        payloadOfJson("[{" + members.first(members.size() / 2) + R"("id":"b"},"a"])"));
+    QVERIFY(refs);
+    QCOMPARE(describe(*refs), QStringList { u"id:a"_s });
+
+    // Linear parsing takes well under a second here even with sanitizers; quadratic took minutes.
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestFavoritesTransfer::qrVersion_data()

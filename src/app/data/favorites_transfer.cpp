@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <set>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +74,42 @@ std::optional<QByteArray> rawInflate(const QByteArray &input, qsizetype limit)
         if (status == Z_STREAM_END)
             return stream.avail_in == 0 ? std::optional(output) : std::nullopt;
     }
+}
+
+// Every key the station reader looks at: its writer emits all of them for a station that has every
+// field.
+const std::set<std::string> &stationKeys()
+{
+    static const std::set<std::string> keys = [] {
+        const Station complete(u"i"_s, u"n"_s, u"s"_s,
+            StationFields { .frequency = u"f"_s, .city = u"c"_s, .logoUrl = u"l"_s, .logoAsset = u"a"_s });
+        const Json object = complete.toJson();
+        std::set<std::string> names;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            names.insert(it.key());
+        return names;
+    }();
+    return keys;
+}
+
+// ordered_json looks keys up by walking the object, so parsing an object of many distinct keys takes
+// quadratic time: a 16 MiB file of them would hold the UI thread for most of an hour. Dropping the
+// members nobody reads while parsing keeps it linear and changes no result, because a dropped
+// member leaves its object an object.
+bool keepFileMember(int depth, Json::parse_event_t event, Json &parsed)
+{
+    if (event != Json::parse_event_t::key)
+        return true;
+    const auto &key = parsed.get_ref<const std::string &>();
+    if (depth == 1)
+        return key == "app" || key == "favorites";
+    return depth == 3 && stationKeys().contains(key);
+}
+
+// Objects in a payload are skipped whole, so none of their members is needed.
+bool keepPayloadMember(int, Json::parse_event_t event, Json &)
+{
+    return event != Json::parse_event_t::key;
 }
 
 bool isValidUtf8(const QByteArray &bytes)
@@ -140,7 +178,7 @@ std::optional<QList<Station>> FavoritesTransfer::decodeFile(const QString &text)
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > maxFileBytes)
         return std::nullopt;
-    const Json root = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
+    const Json root = Json::parse(utf8.cbegin(), utf8.cend(), keepFileMember, false);
     if (!root.is_object())
         return std::nullopt;
     const auto app = root.find("app");
@@ -196,7 +234,7 @@ std::optional<QList<QrRef>> FavoritesTransfer::decodeQr(const QString &text)
     const auto json = rawInflate(*decoded, maxQrJsonBytes);
     if (!json || !isValidUtf8(*json))
         return std::nullopt;
-    const Json root = Json::parse(json->cbegin(), json->cend(), nullptr, false);
+    const Json root = Json::parse(json->cbegin(), json->cend(), keepPayloadMember, false);
     if (!root.is_array())
         return std::nullopt;
     QList<QrRef> refs;
