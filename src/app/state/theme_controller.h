@@ -44,6 +44,7 @@ public:
 
     void setMode(ThemeMode mode);
     void setSeed(std::optional<QColor> seed);
+    void setSeed(const QColor &seed) { setSeed(std::optional<QColor>(seed)); }
     Q_INVOKABLE void setGradient(bool on);
 
     /// The scheme of the brightness: from the chosen accent colour (fidelity variant) when there
