@@ -406,16 +406,6 @@ std::string_view roleName(Role role)
     return kRoleNames[std::size_t(role)];
 }
 
-double roleTone(Role role, const DynamicScheme &scheme)
-{
-    return ToneResolver(scheme).tone(role);
-}
-
-Argb roleArgb(Role role, const DynamicScheme &scheme)
-{
-    return paletteOf(specOf(role, scheme).palette, scheme).tone(roleTone(role, scheme));
-}
-
 std::array<Argb, kRoleCount> allRoles(const DynamicScheme &scheme)
 {
     ToneResolver resolver(scheme);

@@ -52,10 +52,8 @@ inline constexpr std::size_t kRoleCount = std::size_t(Role::surfaceTint) + 1;
 /// The role's name in lower camel case, e.g. "onPrimaryContainer".
 [[nodiscard]] std::string_view roleName(Role role);
 
-/// The L* tone of the role in the scheme, after its contrast requirements.
-[[nodiscard]] double roleTone(Role role, const DynamicScheme &scheme);
-[[nodiscard]] Argb roleArgb(Role role, const DynamicScheme &scheme);
-/// Every role, indexed by Role.
+/// Every role of the scheme, indexed by Role: each role's tone in its palette, moved where needed
+/// to reach its contrast with the role it is drawn on and to stay apart from its paired role.
 [[nodiscard]] std::array<Argb, kRoleCount> allRoles(const DynamicScheme &scheme);
 
 } // namespace brizolet::color

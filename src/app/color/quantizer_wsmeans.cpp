@@ -56,15 +56,29 @@ std::vector<ColorCount> quantizeWsmeans(
         clusterOf[i] = i % clusterCount;
 
     std::vector<double> populations(clusterCount, 0.0);
+    std::vector<double> clusterDistances(clusterCount * clusterCount, 0.0);
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        for (std::size_t i = 0; i < clusterCount; ++i) {
+            for (std::size_t j = i + 1; j < clusterCount; ++j) {
+                const double distance = distanceSquared(clusters[i], clusters[j]);
+                clusterDistances[i * clusterCount + j] = distance;
+                clusterDistances[j * clusterCount + i] = distance;
+            }
+        }
+
         std::size_t pointsMoved = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const Vec3 &point = points[i];
-            const double previousDistance = distanceSquared(point, clusters[clusterOf[i]]);
+            const std::size_t previous = clusterOf[i];
+            const double previousDistance = distanceSquared(point, clusters[previous]);
             double minimumDistance = previousDistance;
-            std::size_t nearest = clusterOf[i];
+            std::size_t nearest = previous;
             bool found = false;
             for (std::size_t j = 0; j < clusterCount; ++j) {
+                // Triangle inequality: a centre at least twice as far from the current centre as
+                // the point is cannot be nearer to the point.
+                if (j != previous && clusterDistances[previous * clusterCount + j] >= 4.0 * previousDistance)
+                    continue;
                 const double distance = distanceSquared(point, clusters[j]);
                 if (distance < minimumDistance) {
                     minimumDistance = distance;
