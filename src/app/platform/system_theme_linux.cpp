@@ -62,6 +62,11 @@ PortalThemeReader::PortalThemeReader(SystemTheme *theme, const QDBusConnection &
     _bus.connect(kService, kPath, kInterface, u"SettingChanged"_s, this,
         SLOT(_onSettingChanged(QString, QString, QDBusVariant)));
 
+    // Without a session bus there is no portal, and no reply would ever come.
+    if (!_bus.isConnected()) {
+        _theme->setReady();
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"ReadAll"_s);
     call << QStringList { kNamespace };
     auto *watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kReadTimeoutMs), this);
