@@ -19,11 +19,10 @@ struct TonePair {
     Role nearer; // the one nearer to the background in tone
     Role farther;
     double delta = 0.0;
-    bool stayTogether = false;
 };
 
 /// What a role needs besides its initial tone.
-struct RoleSpec {
+struct RoleTraits {
     Palette palette = Palette::neutral;
     /// A role other roles are drawn on: kept out of the 50…60 band, where neither black nor
     /// white text reaches 4.5:1.
@@ -103,28 +102,28 @@ double findDesiredChromaByTone(double hue, double chroma, double tone, bool byDe
     return answer;
 }
 
-RoleSpec specOf(Role role, const DynamicScheme &s)
+RoleTraits traitsOf(Role role, const DynamicScheme &s)
 {
     const Role highestSurface = s.isDark ? Role::surfaceBright : Role::surfaceDim;
     const auto accent = [&](Palette palette, Role container, Role self) {
-        return RoleSpec { .palette = palette,
+        return RoleTraits { .palette = palette,
             .isBackground = true,
             .background = highestSurface,
             .minimumRatio = 4.5,
-            .pair = TonePair { container, self, 10.0, false } };
+            .pair = TonePair { container, self, 10.0 } };
     };
     const auto container = [&](Palette palette, Role self, Role accentRole) {
-        return RoleSpec { .palette = palette,
+        return RoleTraits { .palette = palette,
             .isBackground = true,
             .background = highestSurface,
             .minimumRatio = 1.0,
-            .pair = TonePair { self, accentRole, 10.0, false } };
+            .pair = TonePair { self, accentRole, 10.0 } };
     };
     const auto on = [](Palette palette, Role background, double ratio) {
-        return RoleSpec { .palette = palette, .background = background, .minimumRatio = ratio };
+        return RoleTraits { .palette = palette, .background = background, .minimumRatio = ratio };
     };
     const auto surfaceRole
-        = [](Palette palette) { return RoleSpec { .palette = palette, .isBackground = true }; };
+        = [](Palette palette) { return RoleTraits { .palette = palette, .isBackground = true }; };
 
     switch (role) {
     case Role::primary:
@@ -245,8 +244,9 @@ private:
             return isFidelity(s) ? fixIfDisliked(s.tertiary.hct(s.source.tone())).tone() : dark ? 30.0 : 90.0;
         case Role::errorContainer:
         case Role::surfaceVariant:
+            return dark ? 30.0 : 90.0;
         case Role::outlineVariant:
-            return dark ? 30.0 : role == Role::outlineVariant ? 80.0 : 90.0;
+            return dark ? 30.0 : 80.0;
         case Role::onPrimaryContainer:
             return isFidelity(s) ? foregroundTone(initialTone(Role::primaryContainer), 4.5)
                 : dark           ? 90.0
@@ -307,26 +307,26 @@ private:
 
     double resolve(Role role)
     {
-        const RoleSpec spec = specOf(role, _scheme);
-        if (spec.pair)
-            return resolvePair(role, spec);
-        if (!spec.background)
+        const RoleTraits traits = traitsOf(role, _scheme);
+        if (traits.pair)
+            return resolvePair(role, traits);
+        if (!traits.background)
             return initialTone(role);
-        const double backgroundTone = tone(*spec.background);
-        double answer = meetingContrast(role, backgroundTone, spec.minimumRatio);
-        if (spec.isBackground && 50.0 <= answer && answer < 60.0)
-            answer = contrast::ratioOfTones(49.0, backgroundTone) >= spec.minimumRatio ? 49.0 : 60.0;
+        const double backgroundTone = tone(*traits.background);
+        double answer = meetingContrast(role, backgroundTone, traits.minimumRatio);
+        if (traits.isBackground && 50.0 <= answer && answer < 60.0)
+            answer = contrast::ratioOfTones(49.0, backgroundTone) >= traits.minimumRatio ? 49.0 : 60.0;
         return answer;
     }
 
-    double resolvePair(Role role, const RoleSpec &spec)
+    double resolvePair(Role role, const RoleTraits &traits)
     {
-        const TonePair &pair = *spec.pair;
-        const double backgroundTone = tone(*spec.background);
-        const RoleSpec nearerSpec = specOf(pair.nearer, _scheme);
-        const RoleSpec fartherSpec = specOf(pair.farther, _scheme);
-        double nTone = meetingContrast(pair.nearer, backgroundTone, nearerSpec.minimumRatio);
-        double fTone = meetingContrast(pair.farther, backgroundTone, fartherSpec.minimumRatio);
+        const TonePair &pair = *traits.pair;
+        const double backgroundTone = tone(*traits.background);
+        const RoleTraits nearerTraits = traitsOf(pair.nearer, _scheme);
+        const RoleTraits fartherTraits = traitsOf(pair.farther, _scheme);
+        double nTone = meetingContrast(pair.nearer, backgroundTone, nearerTraits.minimumRatio);
+        double fTone = meetingContrast(pair.farther, backgroundTone, fartherTraits.minimumRatio);
 
         // Light schemes put the farther role darker than the nearer one, dark schemes lighter.
         const double direction = _scheme.isDark ? 1.0 : -1.0;
@@ -336,7 +336,9 @@ private:
             if ((fTone - nTone) * direction < delta)
                 nTone = std::clamp(fTone - delta * direction, 0.0, 100.0);
         }
-        const auto leaveAwkwardBand = [&] {
+        // Neither tone may sit in 50…60, where neither black nor white text reaches 4.5:1; the
+        // nearer one leaves the band away from the background and takes the farther one along.
+        if (50.0 <= nTone && nTone < 60.0) {
             if (direction > 0.0) {
                 nTone = 60.0;
                 fTone = std::max(fTone, nTone + delta * direction);
@@ -344,14 +346,8 @@ private:
                 nTone = 49.0;
                 fTone = std::min(fTone, nTone + delta * direction);
             }
-        };
-        if (50.0 <= nTone && nTone < 60.0) {
-            leaveAwkwardBand();
         } else if (50.0 <= fTone && fTone < 60.0) {
-            if (pair.stayTogether)
-                leaveAwkwardBand();
-            else
-                fTone = direction > 0.0 ? 60.0 : 49.0;
+            fTone = direction > 0.0 ? 60.0 : 49.0;
         }
         return role == pair.nearer ? nTone : fTone;
     }
@@ -412,7 +408,7 @@ std::array<Argb, kRoleCount> allRoles(const DynamicScheme &scheme)
     std::array<Argb, kRoleCount> result {};
     for (std::size_t i = 0; i < kRoleCount; ++i) {
         const auto role = Role(i);
-        result[i] = paletteOf(specOf(role, scheme).palette, scheme).tone(resolver.tone(role));
+        result[i] = paletteOf(traitsOf(role, scheme).palette, scheme).tone(resolver.tone(role));
     }
     return result;
 }
