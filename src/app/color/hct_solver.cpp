@@ -1,0 +1,285 @@
+#include "color/hct_solver.h"
+
+#include "color/angles.h"
+#include "color/color_spaces.h"
+#include "color/viewing_conditions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace brizolet::color {
+
+namespace {
+
+// Linear sRGB (0…100) to the adapted cone responses of the standard viewing conditions, already
+// scaled by F_L/100 so that only the compression remains: M16 · sRGB→XYZ · diag(D) · F_L / 100.
+constexpr std::array<Vec3, 3> kScaledDiscountFromLinrgb { {
+    { 0.001200833568784504, 0.002389694492170889, 0.0002795742885861124 },
+    { 0.0005891086651375999, 0.0029785502573438758, 0.0003270666104008398 },
+    { 0.00010146692491640572, 0.0005364214359186694, 0.0032979401770712076 },
+} };
+// Its inverse.
+constexpr std::array<Vec3, 3> kLinrgbFromScaledDiscount { {
+    { 1373.2198709594231, -1100.4251190754821, -7.278681089101213 },
+    { -271.815969077903, 559.6580465940733, -32.46047482791194 },
+    { 1.9622899599665666, -57.173814538844006, 308.7233197812385 },
+} };
+constexpr Vec3 kYFromLinrgb { 0.2126, 0.7152, 0.0722 };
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+Vec3 multiply(const Vec3 &row, const std::array<Vec3, 3> &matrix)
+{
+    return { row[0] * matrix[0][0] + row[1] * matrix[0][1] + row[2] * matrix[0][2],
+        row[0] * matrix[1][0] + row[1] * matrix[1][1] + row[2] * matrix[1][2],
+        row[0] * matrix[2][0] + row[1] * matrix[2][1] + row[2] * matrix[2][2] };
+}
+
+double signum(double value)
+{
+    return value < 0.0 ? -1.0 : value == 0.0 ? 0.0 : 1.0;
+}
+
+// Linear values at which an 8-bit channel steps from i to i + 1: bisecting between these planes
+// finds the gamut edge to 8-bit precision without wasted steps.
+const std::array<double, 255> &criticalPlanes()
+{
+    static const std::array<double, 255> planes = [] {
+        std::array<double, 255> result {};
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const double normalized = (double(i) + 0.5) / 255.0;
+            result[i] = normalized <= 0.040449936 ? normalized / 12.92 * 100.0
+                                                  : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
+        }
+        return result;
+    }();
+    return planes;
+}
+
+double sanitizeRadians(double angle)
+{
+    return std::fmod(angle + std::numbers::pi * 8.0, kTwoPi);
+}
+
+double chromaticAdaptation(double component)
+{
+    const double af = std::pow(std::abs(component), 0.42);
+    return signum(component) * 400.0 * af / (af + 27.13);
+}
+
+double inverseChromaticAdaptation(double adapted)
+{
+    const double adaptedAbs = std::abs(adapted);
+    const double base = std::max(0.0, 27.13 * adaptedAbs / (400.0 - adaptedAbs));
+    return signum(adapted) * std::pow(base, 1.0 / 0.42);
+}
+
+/// CAM16 hue in radians of a linear RGB colour.
+double hueOf(const Vec3 &linrgb)
+{
+    const Vec3 scaledDiscount = multiply(linrgb, kScaledDiscountFromLinrgb);
+    const double rA = chromaticAdaptation(scaledDiscount[0]);
+    const double gA = chromaticAdaptation(scaledDiscount[1]);
+    const double bA = chromaticAdaptation(scaledDiscount[2]);
+    const double a = (11.0 * rA + -12.0 * gA + bA) / 11.0;
+    const double b = (rA + gA - 2.0 * bA) / 9.0;
+    return std::atan2(b, a);
+}
+
+bool areInCyclicOrder(double a, double b, double c)
+{
+    return sanitizeRadians(b - a) < sanitizeRadians(c - a);
+}
+
+Vec3 lerpPoint(const Vec3 &source, double t, const Vec3 &target)
+{
+    return { source[0] + (target[0] - source[0]) * t, source[1] + (target[1] - source[1]) * t,
+        source[2] + (target[2] - source[2]) * t };
+}
+
+Vec3 setCoordinate(const Vec3 &source, double coordinate, const Vec3 &target, std::size_t axis)
+{
+    const double t = (coordinate - source[axis]) / (target[axis] - source[axis]);
+    return lerpPoint(source, t, target);
+}
+
+bool isBounded(double x)
+{
+    return 0.0 <= x && x <= 100.0;
+}
+
+/// The nth of the 12 edges of the RGB cube, cut by the plane of luminance y; nullopt-like
+/// negative point when the plane misses that edge.
+Vec3 nthVertex(double y, int n)
+{
+    const double kR = kYFromLinrgb[0];
+    const double kG = kYFromLinrgb[1];
+    const double kB = kYFromLinrgb[2];
+    const double coordA = n % 4 <= 1 ? 0.0 : 100.0;
+    const double coordB = n % 2 == 0 ? 0.0 : 100.0;
+    if (n < 4) {
+        const double g = coordA;
+        const double b = coordB;
+        const double r = (y - g * kG - b * kB) / kR;
+        return isBounded(r) ? Vec3 { r, g, b } : Vec3 { -1.0, -1.0, -1.0 };
+    }
+    if (n < 8) {
+        const double b = coordA;
+        const double r = coordB;
+        const double g = (y - r * kR - b * kB) / kG;
+        return isBounded(g) ? Vec3 { r, g, b } : Vec3 { -1.0, -1.0, -1.0 };
+    }
+    const double r = coordA;
+    const double g = coordB;
+    const double b = (y - r * kR - g * kG) / kB;
+    return isBounded(b) ? Vec3 { r, g, b } : Vec3 { -1.0, -1.0, -1.0 };
+}
+
+/// The two vertices of the constant-luminance polygon whose hues bracket the target hue.
+std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue)
+{
+    Vec3 left { -1.0, -1.0, -1.0 };
+    Vec3 right = left;
+    double leftHue = 0.0;
+    double rightHue = 0.0;
+    bool initialized = false;
+    bool uncut = true;
+    for (int n = 0; n < 12; ++n) {
+        const Vec3 mid = nthVertex(y, n);
+        if (mid[0] < 0.0)
+            continue;
+        const double midHue = hueOf(mid);
+        if (!initialized) {
+            left = mid;
+            right = mid;
+            leftHue = midHue;
+            rightHue = midHue;
+            initialized = true;
+            continue;
+        }
+        if (uncut || areInCyclicOrder(leftHue, midHue, rightHue)) {
+            uncut = false;
+            if (areInCyclicOrder(leftHue, targetHue, midHue)) {
+                right = mid;
+                rightHue = midHue;
+            } else {
+                left = mid;
+                leftHue = midHue;
+            }
+        }
+    }
+    return { left, right };
+}
+
+Vec3 midpoint(const Vec3 &a, const Vec3 &b)
+{
+    return { (a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0, (a[2] + b[2]) / 2.0 };
+}
+
+int criticalPlaneBelow(double x)
+{
+    return int(std::floor(x - 0.5));
+}
+
+int criticalPlaneAbove(double x)
+{
+    return int(std::ceil(x - 0.5));
+}
+
+/// The colour on the gamut surface with luminance y and the target hue, to 8-bit precision.
+Vec3 bisectToLimit(double y, double targetHue)
+{
+    auto [left, right] = bisectToSegment(y, targetHue);
+    double leftHue = hueOf(left);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (left[axis] == right[axis])
+            continue;
+        int lPlane = -1;
+        int rPlane = 255;
+        if (left[axis] < right[axis]) {
+            lPlane = criticalPlaneBelow(delinearizedExact(left[axis]));
+            rPlane = criticalPlaneAbove(delinearizedExact(right[axis]));
+        } else {
+            lPlane = criticalPlaneAbove(delinearizedExact(left[axis]));
+            rPlane = criticalPlaneBelow(delinearizedExact(right[axis]));
+        }
+        for (int i = 0; i < 8; ++i) {
+            if (std::abs(rPlane - lPlane) <= 1)
+                break;
+            const int mPlane = int(std::floor((lPlane + rPlane) / 2.0));
+            const Vec3 mid = setCoordinate(left, criticalPlanes()[std::size_t(mPlane)], right, axis);
+            const double midHue = hueOf(mid);
+            if (areInCyclicOrder(leftHue, targetHue, midHue)) {
+                right = mid;
+                rPlane = mPlane;
+            } else {
+                left = mid;
+                leftHue = midHue;
+                lPlane = mPlane;
+            }
+        }
+    }
+    return midpoint(left, right);
+}
+
+/// Newton's method on J for the colour of the hue, chroma and luminance y; 0 when that colour
+/// is outside the sRGB gamut (0 is never a valid answer, its alpha is 0).
+Argb findResultByJ(double hueRadians, double chroma, double y)
+{
+    // Start from J ≈ 11·√Y, close to the real J for most colours.
+    double j = std::sqrt(y) * 11.0;
+    const ViewingConditions &vc = ViewingConditions::standard();
+    const double tInnerCoeff = 1.0 / std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
+    const double eHue = 0.25 * (std::cos(hueRadians + 2.0) + 3.8);
+    const double p1 = eHue * (50000.0 / 13.0) * vc.nc * vc.ncb;
+    const double hSin = std::sin(hueRadians);
+    const double hCos = std::cos(hueRadians);
+    for (int round = 0; round < 5; ++round) {
+        const double jNormalized = j / 100.0;
+        const double alpha = chroma == 0.0 || j == 0.0 ? 0.0 : chroma / std::sqrt(jNormalized);
+        const double t = std::pow(alpha * tInnerCoeff, 1.0 / 0.9);
+        const double ac = vc.aw * std::pow(jNormalized, 1.0 / vc.c / vc.z);
+        const double p2 = ac / vc.nbb;
+        const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
+        const double a = gamma * hCos;
+        const double b = gamma * hSin;
+        const double rA = (460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0;
+        const double gA = (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0;
+        const double bA = (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0;
+        const Vec3 linrgb = multiply({ inverseChromaticAdaptation(rA), inverseChromaticAdaptation(gA),
+                                         inverseChromaticAdaptation(bA) },
+            kLinrgbFromScaledDiscount);
+        if (linrgb[0] < 0.0 || linrgb[1] < 0.0 || linrgb[2] < 0.0)
+            return 0;
+        const double fnj
+            = kYFromLinrgb[0] * linrgb[0] + kYFromLinrgb[1] * linrgb[1] + kYFromLinrgb[2] * linrgb[2];
+        if (fnj <= 0.0)
+            return 0;
+        if (round == 4 || std::abs(fnj - y) < 0.002) {
+            if (linrgb[0] > 100.01 || linrgb[1] > 100.01 || linrgb[2] > 100.01)
+                return 0;
+            return argbFromLinrgb(linrgb);
+        }
+        // Y grows about as J², so this is Newton's step on J.
+        j = j - (fnj - y) * j / (2.0 * fnj);
+    }
+    return 0;
+}
+
+} // namespace
+
+Argb solveHct(double hue, double chroma, double tone)
+{
+    if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999)
+        return argbFromLstar(tone);
+    const double hueRadians = sanitizeDegrees(hue) / 180.0 * std::numbers::pi;
+    const double y = yFromLstar(tone);
+    if (const Argb exact = findResultByJ(hueRadians, chroma, y); exact != 0)
+        return exact;
+    return argbFromLinrgb(bisectToLimit(y, hueRadians));
+}
+
+} // namespace brizolet::color

@@ -1,0 +1,85 @@
+#include "color/temperature.h"
+
+#include "color/angles.h"
+#include "color/color_spaces.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace brizolet::color::temperature {
+
+namespace {
+
+bool isBetween(double angle, double a, double b)
+{
+    if (a < b)
+        return a <= angle && angle <= b;
+    return a <= angle || angle <= b;
+}
+
+} // namespace
+
+double rawTemperature(const Hct &color)
+{
+    const Vec3 lab = labFromArgb(color.toArgb());
+    const double hue = sanitizeDegrees(std::atan2(lab[2], lab[1]) * 180.0 / std::numbers::pi);
+    const double chroma = std::sqrt(lab[1] * lab[1] + lab[2] * lab[2]);
+    return -0.5
+        + 0.02 * std::pow(chroma, 1.07) * std::cos(sanitizeDegrees(hue - 50.0) * std::numbers::pi / 180.0);
+}
+
+Hct complement(const Hct &input)
+{
+    // One colour per whole degree, 0 to 360 inclusive, then the input itself.
+    std::vector<Hct> byHue;
+    std::vector<double> temperatures;
+    byHue.reserve(362);
+    temperatures.reserve(362);
+    for (int hue = 0; hue <= 360; ++hue) {
+        byHue.push_back(Hct::from(hue, input.chroma(), input.tone()));
+        temperatures.push_back(rawTemperature(byHue.back()));
+    }
+    byHue.push_back(input);
+    temperatures.push_back(rawTemperature(input));
+
+    // Coldest and warmest as a stable sort by temperature would order them: the first of the
+    // coldest and the last of the warmest.
+    std::size_t coldest = 0;
+    std::size_t warmest = 0;
+    for (std::size_t i = 1; i < byHue.size(); ++i) {
+        if (temperatures[i] < temperatures[coldest])
+            coldest = i;
+        if (temperatures[i] >= temperatures[warmest])
+            warmest = i;
+    }
+    const double coldestHue = byHue[coldest].hue();
+    const double coldestTemp = temperatures[coldest];
+    const double warmestHue = byHue[warmest].hue();
+    const double range = temperatures[warmest] - coldestTemp;
+
+    const double inputRelative = range == 0.0 ? 0.5 : (temperatures.back() - coldestTemp) / range;
+    const bool startsColdToWarm = isBetween(input.hue(), coldestHue, warmestHue);
+    const double startHue = startsColdToWarm ? warmestHue : coldestHue;
+    const double endHue = startsColdToWarm ? coldestHue : warmestHue;
+    const double target = 1.0 - inputRelative;
+
+    double smallestError = 1000.0;
+    Hct answer = byHue[std::size_t(roundHalfUp(input.hue()))];
+    for (int addend = 0; addend <= 360; ++addend) {
+        const double hue = sanitizeDegrees(startHue + addend);
+        if (!isBetween(hue, startHue, endHue))
+            continue;
+        const std::size_t index = std::size_t(roundHalfUp(hue));
+        const double relative = (temperatures[index] - coldestTemp) / range;
+        const double error = std::abs(target - relative);
+        if (error < smallestError) {
+            smallestError = error;
+            answer = byHue[index];
+        }
+    }
+    return answer;
+}
+
+} // namespace brizolet::color::temperature

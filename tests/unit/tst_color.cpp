@@ -1,0 +1,332 @@
+// The colour science beyond the reference vectors: appearance model round trips, the gamut
+// solver, contrast, quantizer and score edge cases, and the scheme value type as C++ and QML see it.
+
+#include "color/cam16.h"
+#include "color/color_scheme.h"
+#include "color/contrast.h"
+#include "color/dislike.h"
+#include "color/hct.h"
+#include "color/quantizer_celebi.h"
+#include "color/quantizer_wu.h"
+#include "color/score.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace brizolet;
+using color::Argb;
+using color::ColorCount;
+
+namespace {
+
+/// Pseudo-random opaque colours, the same on every run.
+std::vector<Argb> sampleColors(std::size_t count)
+{
+    std::vector<Argb> colors;
+    std::uint32_t state = 0x5EED0042u;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = 1664525u * state + 1013904223u;
+        colors.push_back(0xFF000000u | (state >> 8));
+    }
+    return colors;
+}
+
+std::vector<Argb> repeated(Argb argb, std::size_t count)
+{
+    return std::vector<Argb>(count, argb);
+}
+
+int totalCount(const std::vector<ColorCount> &colors)
+{
+    int total = 0;
+    for (const ColorCount &entry : colors)
+        total += entry.count;
+    return total;
+}
+
+} // namespace
+
+class TestColor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    /// CAM16 forward then inverse lands on the same 8-bit colour.
+    void cam16RoundTrip()
+    {
+        for (const Argb argb : sampleColors(500)) {
+            const color::Cam16 cam = color::Cam16::fromArgb(argb);
+            QCOMPARE(color::Cam16::argbFromJch(cam.j, cam.chroma, cam.hue), argb);
+        }
+    }
+
+    /// Every sRGB colour's own hue, chroma and tone solve back to that colour.
+    void solverFindsInGamutColors()
+    {
+        std::vector<Argb> colors = sampleColors(2000);
+        colors.insert(colors.end(),
+            { 0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF,
+                0xFF010101, 0xFFFEFEFE });
+        for (const Argb argb : colors) {
+            const auto hct = color::Hct::fromArgb(argb);
+            QCOMPARE(color::Hct::from(hct.hue(), hct.chroma(), hct.tone()).toArgb(), argb);
+        }
+    }
+
+    /// A chroma beyond the gamut gives the most colourful colour of that hue and tone: the tone
+    /// holds and the chroma is the most any colour of that hue and tone reaches.
+    void solverClampsChromaToGamut_data()
+    {
+        QTest::addColumn<double>("hue");
+        QTest::addColumn<double>("tone");
+        QTest::newRow("red mid tone") << 27.0 << 50.0;
+        QTest::newRow("yellow light") << 100.0 << 90.0;
+        QTest::newRow("blue dark") << 282.0 << 20.0;
+        QTest::newRow("cyan very light") << 200.0 << 97.0;
+        QTest::newRow("hue wraps past 360") << 400.0 << 60.0;
+    }
+
+    void solverClampsChromaToGamut()
+    {
+        QFETCH(double, hue);
+        QFETCH(double, tone);
+        const auto maximal = color::Hct::from(hue, 500.0, tone);
+        QVERIFY(std::abs(maximal.tone() - tone) < 0.5);
+        QVERIFY(maximal.chroma() < 500.0);
+        QVERIFY(color::Hct::from(hue, maximal.chroma() + 10.0, tone).chroma() < maximal.chroma() + 1.0);
+        // Lower chromas of the same hue and tone are reached exactly (within 8-bit rounding).
+        const auto half = color::Hct::from(hue, maximal.chroma() / 2.0, tone);
+        QVERIFY(std::abs(half.chroma() - maximal.chroma() / 2.0) < 1.0);
+    }
+
+    void solverExtremes_data()
+    {
+        QTest::addColumn<double>("chroma");
+        QTest::addColumn<double>("tone");
+        QTest::addColumn<Argb>("expected");
+        QTest::newRow("tone 0 is black whatever the chroma") << 80.0 << 0.0 << Argb(0xFF000000);
+        QTest::newRow("tone 100 is white whatever the chroma") << 80.0 << 100.0 << Argb(0xFFFFFFFF);
+        QTest::newRow("chroma 0 is the grey of the tone") << 0.0 << 50.0 << Argb(0xFF777777);
+    }
+
+    void solverExtremes()
+    {
+        QFETCH(double, chroma);
+        QFETCH(double, tone);
+        QFETCH(Argb, expected);
+        QCOMPARE(color::Hct::from(123.0, chroma, tone).toArgb(), expected);
+    }
+
+    void contrastRatios()
+    {
+        QCOMPARE(color::contrast::ratioOfTones(0.0, 100.0), 21.0);
+        QCOMPARE(color::contrast::ratioOfTones(40.0, 40.0), 1.0);
+        // Clamped tones.
+        QCOMPARE(color::contrast::ratioOfTones(-10.0, 120.0), 21.0);
+        for (const double tone : { 10.0, 20.0, 30.0, 40.0 }) {
+            const double lighter = color::contrast::lighter(tone, 3.0);
+            QVERIFY(lighter > tone);
+            QVERIFY(color::contrast::ratioOfTones(tone, lighter) >= 3.0 - 0.04);
+            const double darker = color::contrast::darker(tone + 30.0, 3.0);
+            QVERIFY(darker >= 0.0 && darker < tone + 30.0);
+            QVERIFY(color::contrast::ratioOfTones(tone + 30.0, darker) >= 3.0 - 0.04);
+        }
+        // Impossible requests: nothing is 7:1 lighter than tone 60, or 7:1 darker than tone 40.
+        QCOMPARE(color::contrast::lighter(60.0, 7.0), -1.0);
+        QCOMPARE(color::contrast::lighterUnsafe(60.0, 7.0), 100.0);
+        QCOMPARE(color::contrast::darker(40.0, 7.0), -1.0);
+        QCOMPARE(color::contrast::darkerUnsafe(40.0, 7.0), 0.0);
+    }
+
+    void dislikedColors_data()
+    {
+        QTest::addColumn<double>("hue");
+        QTest::addColumn<double>("chroma");
+        QTest::addColumn<double>("tone");
+        QTest::addColumn<bool>("disliked");
+        QTest::newRow("dark olive") << 100.0 << 40.0 << 40.0 << true;
+        QTest::newRow("olive at tone 70 is fine") << 100.0 << 40.0 << 70.0 << false;
+        QTest::newRow("greyish olive is fine") << 100.0 << 10.0 << 40.0 << false;
+        QTest::newRow("dark blue is fine") << 260.0 << 40.0 << 40.0 << false;
+    }
+
+    void dislikedColors()
+    {
+        QFETCH(double, hue);
+        QFETCH(double, chroma);
+        QFETCH(double, tone);
+        QFETCH(bool, disliked);
+        const auto hct = color::Hct::from(hue, chroma, tone);
+        QCOMPARE(color::isDisliked(hct), disliked);
+        const auto fixed = color::fixIfDisliked(hct);
+        if (disliked) {
+            QVERIFY(std::abs(fixed.tone() - 70.0) < 0.5);
+            QVERIFY(std::abs(fixed.hue() - hct.hue()) < 2.0);
+        } else {
+            QCOMPARE(fixed.toArgb(), hct.toArgb());
+        }
+    }
+
+    void wuIgnoresTranslucentPixels()
+    {
+        std::vector<Argb> pixels = repeated(0xFF2060A0, 50);
+        const std::vector<Argb> translucent = repeated(0x80FF0000, 500);
+        pixels.insert(pixels.end(), translucent.begin(), translucent.end());
+        QCOMPARE(color::quantizeWu(pixels, 16), std::vector<Argb> { 0xFF2060A0 });
+        QVERIFY(color::quantizeWu(translucent, 16).empty());
+    }
+
+    void wuKeepsToMaxColors()
+    {
+        const std::vector<Argb> pixels = sampleColors(3000);
+        QCOMPARE(color::quantizeWu(pixels, 16).size(), 16u);
+        QCOMPARE(color::quantizeWu(pixels, 1).size(), 1u);
+        QVERIFY(color::quantizeWu(pixels, 0).empty());
+    }
+
+    /// Few distinct colours come back exactly, with their counts.
+    void celebiKeepsDistinctColors()
+    {
+        std::vector<Argb> pixels = repeated(0xFFFFFFFF, 300);
+        for (const Argb argb : { 0xFF0057B8u, 0xFFD81B60u })
+            pixels.insert(pixels.end(), 100, argb);
+        std::vector<ColorCount> result = color::quantizeCelebi(pixels, 128);
+        std::sort(
+            result.begin(), result.end(), [](const auto &a, const auto &b) { return a.count > b.count; });
+        const std::vector<ColorCount> expected { { 0xFFFFFFFF, 300 }, { 0xFF0057B8, 100 },
+            { 0xFFD81B60, 100 } };
+        QCOMPARE(result, expected);
+    }
+
+    /// Translucent pixels get no starting cluster, but k-means still counts them by their RGB.
+    void celebiCountsTranslucentPixelsByRgb()
+    {
+        std::vector<Argb> pixels = repeated(0xFF0057B8, 60);
+        pixels.insert(pixels.end(), 40, 0x400057B8);
+        const std::vector<ColorCount> result = color::quantizeCelebi(pixels, 128);
+        QCOMPARE(result, (std::vector<ColorCount> { { 0xFF0057B8, 100 } }));
+        QVERIFY(color::quantizeCelebi(repeated(0x00000000, 10), 128).empty());
+        QVERIFY(color::quantizeCelebi({}, 128).empty());
+    }
+
+    void celebiCountsEveryPixel()
+    {
+        const std::vector<Argb> pixels = sampleColors(5000);
+        const std::vector<ColorCount> result = color::quantizeCelebi(pixels, 32);
+        QVERIFY(result.size() <= 32u);
+        QCOMPARE(totalCount(result), 5000);
+    }
+
+    void scoreFallsBack_data()
+    {
+        QTest::addColumn<std::vector<ColorCount>>("colors");
+        QTest::newRow("no colours") << std::vector<ColorCount> {};
+        QTest::newRow("only greys") << std::vector<ColorCount> { { 0xFF808080, 90 }, { 0xFFFFFFFF, 10 } };
+        QTest::newRow("colour below 1 % of the image")
+            << std::vector<ColorCount> { { 0xFF808080, 995 }, { 0xFFD81B60, 5 } };
+    }
+
+    void scoreFallsBack()
+    {
+        QFETCH(std::vector<ColorCount>, colors);
+        QCOMPARE(
+            color::score(colors, { .desired = 4, .fallback = 0xFF123456 }), std::vector<Argb> { 0xFF123456 });
+    }
+
+    /// Several colours are chosen far apart in hue: of two similar reds only the better one.
+    void scoreSpreadsHues()
+    {
+        const std::vector<ColorCount> colors {
+            { 0xFFE53935, 400 }, // red
+            { 0xFFD32F2F, 300 }, // a similar red
+            { 0xFF1E88E5, 200 }, // blue
+            { 0xFF43A047, 100 }, // green
+        };
+        const std::vector<Argb> chosen = color::score(colors, { .desired = 3 });
+        QCOMPARE(chosen, (std::vector<Argb> { 0xFFE53935, 0xFF1E88E5, 0xFF43A047 }));
+        // Without filtering greys still take part.
+        const std::vector<ColorCount> grey { { 0xFF808080, 100 } };
+        QCOMPARE(color::score(grey, { .desired = 1, .filter = false }), std::vector<Argb> { 0xFF808080 });
+    }
+
+    void blend_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<Argb>("primary");
+        QTest::addColumn<bool>("dark");
+        // From 0xFF000000 to 0x80FF6400 role by role.
+        QTest::newRow("start") << 0.0 << Argb(0xFF000000) << false;
+        QTest::newRow("below half keeps from's brightness") << 0.25 << Argb(0xDF401900) << false;
+        QTest::newRow("half rounds up and takes to's brightness") << 0.5 << Argb(0xC0803200) << true;
+        QTest::newRow("end") << 1.0 << Argb(0x80FF6400) << true;
+        QTest::newRow("before start clamps") << -3.0 << Argb(0xFF000000) << false;
+        QTest::newRow("after end clamps") << 7.0 << Argb(0x80FF6400) << true;
+        QTest::newRow("not a number is the start") << std::nan("") << Argb(0xFF000000) << false;
+    }
+
+    void blend()
+    {
+        QFETCH(double, t);
+        QFETCH(Argb, primary);
+        QFETCH(bool, dark);
+        std::array<Argb, color::kRoleCount> fromRoles {};
+        std::array<Argb, color::kRoleCount> toRoles {};
+        fromRoles.fill(0xFF000000);
+        toRoles.fill(0x80FF6400);
+        toRoles[std::size_t(color::Role::scrim)] = 0xFF000000;
+        const ColorScheme blended
+            = ColorScheme::blend({ fromRoles, Brightness::light }, { toRoles, Brightness::dark }, t);
+        QCOMPARE(blended.argb(color::Role::primary), primary);
+        QCOMPARE(blended.argb(color::Role::surfaceTint), primary);
+        QCOMPARE(blended.argb(color::Role::scrim), Argb(0xFF000000));
+        QCOMPARE(blended.dark(), dark);
+    }
+
+    void defaultSchemeIsTheDefaultAccentLight()
+    {
+        QCOMPARE(ColorScheme(), ColorScheme::tonalSpot(0xFF0D5EAF, Brightness::light));
+        QVERIFY(ColorScheme::tonalSpot(0xFF0D5EAF, Brightness::light)
+            != ColorScheme::tonalSpot(0xFF0D5EAF, Brightness::dark));
+    }
+
+    /// QML holds schemes in `colorScheme` properties, reads roles as colours and blends them.
+    void schemesInQml()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u":/"_s);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Brizolet
+            QtObject {
+                property colorScheme light: ColorSchemes.tonalSpot("#0d5eaf", false)
+                property colorScheme dark: ColorSchemes.fidelity(Qt.rgba(0.8, 0.1, 0.2, 1), true)
+                property real progress: 0
+                readonly property colorScheme current: ColorSchemes.blend(light, dark, progress)
+                readonly property color primary: current.primary
+                readonly property bool isDark: current.dark
+            }
+        )",
+            QUrl(u"qrc:/test/Schemes.qml"_s));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+
+        const ColorScheme light = ColorScheme::tonalSpot(0xFF0D5EAF, Brightness::light);
+        const ColorScheme dark
+            = ColorScheme::fidelity(QColor::fromRgbF(0.8f, 0.1f, 0.2f).rgba(), Brightness::dark);
+        QCOMPARE(object->property("light").value<ColorScheme>(), light);
+        QCOMPARE(object->property("primary").value<QColor>().rgba(), light.argb(color::Role::primary));
+        QCOMPARE(object->property("isDark").toBool(), false);
+
+        object->setProperty("progress", 1.0);
+        QCOMPARE(object->property("current").value<ColorScheme>(), dark);
+        QCOMPARE(object->property("primary").value<QColor>().rgba(), dark.argb(color::Role::primary));
+        QCOMPARE(object->property("isDark").toBool(), true);
+    }
+};
+
+QTEST_MAIN(TestColor)
+#include "tst_color.moc"
