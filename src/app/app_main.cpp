@@ -2,6 +2,9 @@
 
 #include "content/fonts.h"
 #include "data/local_store.h"
+#include "platform/system_theme.h"
+#include "platform/system_theme_reader.h"
+#include "state/theme_controller.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -35,7 +38,13 @@ QCoro::Task<void> main(QQuickView &view)
     auto *http = new QNetworkAccessManager(owner);
     http->setObjectName(u"sharedHttpClient"_s);
     auto *store = new LocalStore(settings, owner);
-    Q_UNUSED(store);
+
+    // The system's light/dark setting and accent colours arrive on the event loop and follow
+    // changes live; the theme controller reads the listener's choices from the store.
+    auto *systemTheme = new SystemTheme(owner);
+    followSystemTheme(systemTheme);
+    SystemThemeForeign::systemTheme = systemTheme;
+    ThemeControllerForeign::controller = new ThemeController(store, owner);
 
     // 10. The root element.
     QQmlEngine *engine = view.engine();
