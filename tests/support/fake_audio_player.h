@@ -21,8 +21,8 @@ public:
 
     [[nodiscard]] QCoro::Task<void> setUrl(const QString &url) override;
     void play() override;
-    [[nodiscard]] QCoro::Task<void> stop() override;
-    [[nodiscard]] QCoro::Task<void> setVolume(double volume) override;
+    QCoro::Task<void> stop() override;
+    QCoro::Task<void> setVolume(double volume) override;
 
     [[nodiscard]] bool playing() const override { return _playing; }
     [[nodiscard]] ProcessingState processingState() const override { return _state; }

@@ -47,9 +47,9 @@ public:
     /// Starts playback, at once when loaded, else as soon as the load completes.
     virtual void play() = 0;
     /// Stops playback and unloads the source; interrupts a load in progress.
-    [[nodiscard]] virtual QCoro::Task<void> stop() = 0;
+    virtual QCoro::Task<void> stop() = 0;
     /// Output level in [0, 1].
-    [[nodiscard]] virtual QCoro::Task<void> setVolume(double volume) = 0;
+    virtual QCoro::Task<void> setVolume(double volume) = 0;
 
     /// True from play() until stop(), also while loading or buffering.
     [[nodiscard]] virtual bool playing() const = 0;

@@ -77,6 +77,11 @@ struct GstCallbacks {
         GParamSpec *timeout = g_object_class_find_property(type, "timeout");
         if (timeout && G_PARAM_SPEC_VALUE_TYPE(timeout) == G_TYPE_UINT)
             g_object_set(source, "timeout", guint(player->_options.networkTimeout.count()), nullptr);
+        // Reconnecting is the handler's job, with its back-off; the source's own silent retries
+        // would restart a live stream mid-way and scramble its ICY framing.
+        GParamSpec *retries = g_object_class_find_property(type, "retries");
+        if (retries && G_PARAM_SPEC_VALUE_TYPE(retries) == G_TYPE_INT)
+            g_object_set(source, "retries", 0, nullptr);
         GParamSpec *icy = g_object_class_find_property(type, "iradio-mode");
         if (icy && G_PARAM_SPEC_VALUE_TYPE(icy) == G_TYPE_BOOLEAN)
             g_object_set(source, "iradio-mode", TRUE, nullptr);
