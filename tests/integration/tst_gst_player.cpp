@@ -175,6 +175,25 @@ private Q_SLOTS:
         QCOMPARE(server.streamCount(), 1);
     }
 
+    void liveStreamWaitsForTheCushionThenPlaysSteadily()
+    {
+        StreamServer server(liveMp3());
+        LiveRig rig;
+        const qint64 started = rig.probe.now();
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.probe.rendered().isEmpty(), 5000);
+        // Without a burst, half a second of audio takes half a second to arrive.
+        const qint64 firstSound = rig.probe.rendered().first().atMs - started;
+        QVERIFY2(firstSound >= 450, qPrintable(QString::number(firstSound)));
+        QVERIFY(rig.playing());
+
+        QTest::qWait(4000);
+        for (const PlaybackState &state : std::as_const(rig.states))
+            QVERIFY(state.processingState != AudioProcessingState::buffering);
+        QVERIFY(rig.playing());
+        QCOMPARE(server.streamCount(), 1);
+    }
+
     void reconnectsAfterTheStreamBreaks_data()
     {
         QTest::addColumn<StreamServer::Fault::Kind>("kind");

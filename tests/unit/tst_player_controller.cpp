@@ -3,9 +3,13 @@
 #include "data/local_store.h"
 #include "fake_audio_player.h"
 #include "state/player_controller.h"
+#include "state/player_controller_qml.h"
 #include "temp_settings.h"
 #include "virtual_clock.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,6 +288,57 @@ private Q_SLOTS:
         QCOMPARE(rig.changed->count(), 1);
         QCOMPARE(rig.controller->status(), PlayerStatus::playing);
         QCOMPARE(rig.clock.pendingCount(), 0);
+    }
+
+    void controllerTornDownWhileAPlayIsPending()
+    {
+        // The view tree may go while the handler, which lives on, is still loading.
+        Rig rig;
+        rig.controller->play(kosmos());
+        rig.controller->setVolume(0.5);
+        rig.controller.reset();
+        rig.player->completeLoad();
+        QCOMPARE(rig.handler.playbackState().processingState, brizolet::AudioProcessingState::ready);
+    }
+
+    void qmlSeesTheStartUpInstance()
+    {
+        Rig rig(kosmos());
+        brizolet::PlayerControllerSingleton::instance = rig.controller.get();
+        const auto reset = qScopeGuard([] { brizolet::PlayerControllerSingleton::instance = nullptr; });
+        QQmlEngine engine;
+        engine.addImportPath(u":/"_s);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import Brizolet
+            QtObject {
+                property string status: PlayerController.status
+                property bool hasCurrent: PlayerController.hasCurrent
+                property string name: PlayerController.current.name
+                property bool canMute: PlayerController.supportsMute
+                property real volume: PlayerController.volume
+                property double sleepRemaining: PlayerController.sleepRemaining
+                function press() { PlayerController.toggle() }
+                function lower() { PlayerController.setVolume(0.25) }
+                function sleepSoon() { PlayerController.setSleepTimerMinutes(15) }
+            })",
+            QUrl(u"qrc:/test.qml"_s));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("status").toString(), u"stopped"_s);
+        QCOMPARE(object->property("hasCurrent").toBool(), true);
+        QCOMPARE(object->property("name").toString(), u"Κόσμος"_s);
+        QCOMPARE(object->property("canMute").toBool(), true);
+        QCOMPARE(object->property("sleepRemaining").toDouble(), -1.0);
+
+        QMetaObject::invokeMethod(object.get(), "press");
+        QCOMPARE(object->property("status").toString(), u"connecting"_s);
+        QMetaObject::invokeMethod(object.get(), "lower");
+        QCOMPARE(object->property("volume").toDouble(), 0.25);
+        QMetaObject::invokeMethod(object.get(), "sleepSoon");
+        QCOMPARE(object->property("sleepRemaining").toDouble(), 15 * 60 * 1000.0);
+        rig.controller->cancelSleepTimer();
     }
 
     void disposeDropsTimersAndSubscriptions()

@@ -22,6 +22,13 @@ constexpr guint kPlayFlagBuffering = 1U << 8;
 constexpr guint64 kCushionCapacity = 8 * GST_SECOND;
 
 constexpr const char *kUnderrun = "brizolet-underrun";
+constexpr const char *kCushionFull = "brizolet-cushion-full";
+
+void post(GstElement *element, const char *name)
+{
+    gst_element_post_message(
+        element, gst_message_new_application(GST_OBJECT(element), gst_structure_new_empty(name)));
+}
 
 enum LoadResult { pending, loaded, failed, interrupted };
 
@@ -87,15 +94,46 @@ struct GstCallbacks {
             g_object_set(source, "iradio-mode", TRUE, nullptr);
     }
 
-    /// Streaming thread. The queue reports every empty moment; only the first one after playback
-    /// (re)started matters, the GUI thread re-arms the watch.
-    static void cushionUnderrun(GstElement *queue, gpointer data)
+    /// Streaming thread, as decoded audio or the end of the stream enters the cushion.
+    static GstPadProbeReturn cushionInput(GstPad *, GstPadProbeInfo *info, gpointer data)
     {
         auto *player = static_cast<GstAudioPlayer *>(data);
-        if (!player->_watchUnderrun.exchange(false))
-            return;
-        gst_element_post_message(
-            queue, gst_message_new_application(GST_OBJECT(queue), gst_structure_new_empty(kUnderrun)));
+        bool full = false;
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            if (!GST_BUFFER_PTS_IS_VALID(buffer))
+                return GST_PAD_PROBE_OK;
+            const auto start = qint64(GST_BUFFER_PTS(buffer));
+            const auto duration
+                = GST_BUFFER_DURATION_IS_VALID(buffer) ? qint64(GST_BUFFER_DURATION(buffer)) : 0;
+            qint64 none = -1;
+            player->_outputAt.compare_exchange_strong(none, start);
+            player->_decodedUntil = start + duration;
+            full = player->_cushionLevel() >= player->_cushionTarget();
+        } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
+            player->_inputEnded = true;
+            full = true;
+        }
+        if (full && player->_awaitCushion.exchange(false))
+            post(player->_cushion, kCushionFull);
+        return GST_PAD_PROBE_OK;
+    }
+
+    /// Streaming thread, as audio reaches the output: reports an underrun when nothing decoded
+    /// is left behind this buffer.
+    static GstPadProbeReturn sinkInput(GstPad *, GstPadProbeInfo *info, gpointer data)
+    {
+        auto *player = static_cast<GstAudioPlayer *>(data);
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!GST_BUFFER_PTS_IS_VALID(buffer))
+            return GST_PAD_PROBE_OK;
+        const auto start = qint64(GST_BUFFER_PTS(buffer));
+        const auto duration = GST_BUFFER_DURATION_IS_VALID(buffer) ? qint64(GST_BUFFER_DURATION(buffer)) : 0;
+        player->_outputAt = start;
+        if (player->_decodedUntil.load() <= start + duration && !player->_inputEnded.load()
+            && player->_watchUnderrun.exchange(false))
+            post(player->_cushion, kUnderrun);
+        return GST_PAD_PROBE_OK;
     }
 };
 
@@ -122,13 +160,23 @@ GstAudioPlayer::GstAudioPlayer(Options options, QObject *parent)
     g_object_set(_playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume | kPlayFlagBuffering, nullptr);
     g_object_set(
         _cushion, "max-size-buffers", 0U, "max-size-bytes", 0U, "max-size-time", kCushionCapacity, nullptr);
-    g_signal_connect(_cushion, "underrun", G_CALLBACK(&GstCallbacks::cushionUnderrun), this);
+    GstPad *cushionInput = gst_element_get_static_pad(_cushion, "sink");
+    gst_pad_add_probe(cushionInput,
+        GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        &GstCallbacks::cushionInput, this, nullptr);
+    gst_object_unref(cushionInput);
     // The filter sits in front of the volume element, so level changes skip the queued audio.
     g_object_set(_playbin, "audio-filter", _cushion, nullptr);
-    if (_options.makeSink) {
-        if (GstElement *sink = _options.makeSink())
-            g_object_set(_playbin, "audio-sink", sink, nullptr);
+    _sink = _options.makeSink ? _options.makeSink() : gst_element_factory_make("autoaudiosink", nullptr);
+    if (!_sink)
+        throw std::runtime_error("No audio output could be made");
+    gst_object_ref_sink(_sink);
+    GstPad *sinkInput = gst_element_get_static_pad(_sink, "sink");
+    if (sinkInput) {
+        gst_pad_add_probe(sinkInput, GST_PAD_PROBE_TYPE_BUFFER, &GstCallbacks::sinkInput, this, nullptr);
+        gst_object_unref(sinkInput);
     }
+    g_object_set(_playbin, "audio-sink", _sink, nullptr);
     g_signal_connect(_playbin, "source-setup", G_CALLBACK(&GstCallbacks::sourceSetup), this);
 
     GstBus *bus = gst_element_get_bus(_playbin);
@@ -143,8 +191,8 @@ GstAudioPlayer::~GstAudioPlayer()
     GstBus *bus = gst_element_get_bus(_playbin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
-    g_signal_handlers_disconnect_by_data(_cushion, this);
     g_signal_handlers_disconnect_by_data(_playbin, this);
+    gst_object_unref(_sink);
     gst_object_unref(_cushion);
     gst_object_unref(_playbin);
 }
@@ -162,7 +210,8 @@ QCoro::Task<void> GstAudioPlayer::setUrl(const QString &url)
     }
     const QByteArray uri = url.toUtf8();
     g_object_set(_playbin, "uri", uri.constData(), nullptr);
-    _setCushionThreshold(true);
+    _prerolled = false;
+    _awaitCushion = true;
     _setState(ProcessingState::loading);
 
     if (_load == load && gst_element_set_state(_playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -195,7 +244,7 @@ QCoro::Task<void> GstAudioPlayer::setUrl(const QString &url)
 
 void GstAudioPlayer::play()
 {
-    if (_phase == Phase::prerolled)
+    if (_phase == Phase::ready)
         _runPipeline();
     _setPlaying(true);
 }
@@ -246,6 +295,8 @@ void GstAudioPlayer::_deliver(GstMessage *message, quint64 generation)
     case GST_MESSAGE_APPLICATION:
         if (gst_structure_has_name(gst_message_get_structure(message), kUnderrun))
             _onUnderrun();
+        else if (gst_structure_has_name(gst_message_get_structure(message), kCushionFull))
+            _onCushionFull();
         break;
     default:
         break;
@@ -254,21 +305,35 @@ void GstAudioPlayer::_deliver(GstMessage *message, quint64 generation)
 
 void GstAudioPlayer::_onAsyncDone()
 {
-    if (_phase == Phase::loading) {
-        _phase = Phase::prerolled;
-        _setCushionThreshold(false);
-        const quint64 generation = _generation.load();
-        // The loader goes on from here and normally calls play(); the state turns ready only
-        // afterwards, so listeners never see a loaded stream that is not yet told to play.
-        _finish(std::exchange(_load, nullptr), loaded);
-        if (generation != _generation.load())
-            return;
-    } else if (_phase == Phase::rebuffering) {
-        _phase = Phase::prerolled;
-        _setCushionThreshold(false);
-    } else {
+    if (_phase != Phase::loading)
         return;
+    _prerolled = true;
+    if (!_awaitCushion)
+        _onLoaded();
+}
+
+void GstAudioPlayer::_onCushionFull()
+{
+    if (_phase == Phase::loading) {
+        if (_prerolled)
+            _onLoaded();
+    } else if (_phase == Phase::rebuffering) {
+        _phase = Phase::ready;
+        if (_playing)
+            _runPipeline();
+        _setState(ProcessingState::ready);
     }
+}
+
+void GstAudioPlayer::_onLoaded()
+{
+    _phase = Phase::ready;
+    const quint64 generation = _generation.load();
+    // The loader goes on from here and normally calls play(); the state turns ready only
+    // afterwards, so listeners never see a loaded stream that is not yet told to play.
+    _finish(std::exchange(_load, nullptr), loaded);
+    if (generation != _generation.load())
+        return;
     if (_playing)
         _runPipeline();
     _setState(ProcessingState::ready);
@@ -276,22 +341,23 @@ void GstAudioPlayer::_onAsyncDone()
 
 void GstAudioPlayer::_onUnderrun()
 {
-    if (_phase != Phase::prerolled || !_playing)
+    if (_phase != Phase::ready || !_playing || _inputEnded)
         return;
     _phase = Phase::rebuffering;
-    _setCushionThreshold(true);
-    // Pausing a sink that has nothing left to show completes only once the cushion is full again.
-    if (gst_element_set_state(_playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_ASYNC) {
-        _onAsyncDone();
+    _awaitCushion = true;
+    if (_cushionLevel() >= _cushionTarget() && _awaitCushion.exchange(false)) {
+        _onCushionFull(); // it ran dry only for a moment
         return;
     }
+    // Paused, the clock stops with the sound, so the audio that follows is on time when it resumes.
+    gst_element_set_state(_playbin, GST_STATE_PAUSED);
     _setState(ProcessingState::buffering);
 }
 
 void GstAudioPlayer::_onError(const QString &message)
 {
     auto load = std::exchange(_load, nullptr);
-    const bool wasPlaying = _phase == Phase::prerolled || _phase == Phase::rebuffering;
+    const bool wasPlaying = _phase == Phase::ready || _phase == Phase::rebuffering;
     _reset();
     _phase = Phase::stopped;
     const quint64 generation = _generation.load();
@@ -310,7 +376,7 @@ void GstAudioPlayer::_onEndOfStream()
         _onError(u"The stream ended before it could play"_s);
         return;
     }
-    if (_phase != Phase::prerolled && _phase != Phase::rebuffering)
+    if (_phase != Phase::ready && _phase != Phase::rebuffering)
         return;
     _reset();
     _phase = Phase::ended;
@@ -336,7 +402,12 @@ void GstAudioPlayer::_onTag(GstMessage *message)
 void GstAudioPlayer::_reset()
 {
     _watchUnderrun = false;
+    _awaitCushion = false;
     gst_element_set_state(_playbin, GST_STATE_NULL);
+    // No streaming thread runs now.
+    _decodedUntil = -1;
+    _outputAt = -1;
+    _inputEnded = false;
     ++_generation;
 }
 
@@ -346,10 +417,16 @@ void GstAudioPlayer::_runPipeline()
     gst_element_set_state(_playbin, GST_STATE_PLAYING);
 }
 
-void GstAudioPlayer::_setCushionThreshold(bool filling)
+qint64 GstAudioPlayer::_cushionLevel() const
 {
-    const auto cushion = std::chrono::duration_cast<std::chrono::nanoseconds>(_options.cushion);
-    g_object_set(_cushion, "min-threshold-time", filling ? guint64(cushion.count()) : guint64(0), nullptr);
+    const qint64 decoded = _decodedUntil.load();
+    const qint64 output = _outputAt.load();
+    return decoded < 0 || output < 0 ? 0 : decoded - output;
+}
+
+qint64 GstAudioPlayer::_cushionTarget() const
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(_options.cushion).count();
 }
 
 void GstAudioPlayer::_setState(ProcessingState state)

@@ -14,14 +14,17 @@ namespace brizolet {
 
 /// The network audio player on GStreamer's playbin.
 ///
-/// Start-up policy: a live stream is held paused until `cushion` of decoded audio waits in front
-/// of the output, then plays; a stream that bursts on connect fills that at once. When the
-/// cushion runs dry while playing, the player pauses (buffering) until it is full again, so that a
-/// network hiccup costs a pause rather than skipped audio. Volume applies behind the cushion, so
-/// mute and fades are heard at once.
+/// Start-up policy: after connecting, a live stream stays paused until `cushion` of decoded audio
+/// waits ahead of the output, then plays; a stream that bursts on connect fills that at once.
+/// If the audio ahead of the output runs out while playing, the player pauses (buffering) until
+/// the cushion is full again, so that a network hiccup costs a pause rather than lost audio.
+/// playbin's own buffering messages are not used: on a live stream their percentage measures a
+/// network queue that the decoder keeps nearly empty. The cushion is measured as the time
+/// between the newest decoded audio and the audio reaching the output.
 ///
-/// Bus messages are handed to the GUI thread; messages of a pipeline run that was replaced by a
-/// later setUrl or stop are dropped there, so each load fails at most once.
+/// The cushion queue sits in front of the volume element, so mute and fades are heard at once.
+/// Bus messages are handed to the GUI thread; messages of a pipeline run that a later setUrl or
+/// stop replaced are dropped there, so each attempt fails at most once.
 class GstAudioPlayer final : public AudioPlayer {
     Q_OBJECT
 
@@ -56,12 +59,14 @@ public:
 
 private:
     struct PendingLoad;
-    enum class Phase { stopped, loading, prerolled, rebuffering, ended };
+    enum class Phase { stopped, loading, ready, rebuffering, ended };
 
     friend struct GstCallbacks;
 
     void _deliver(GstMessage *message, quint64 generation);
     void _onAsyncDone();
+    void _onCushionFull();
+    void _onLoaded();
     void _onUnderrun();
     void _onError(const QString &message);
     void _onEndOfStream();
@@ -69,7 +74,9 @@ private:
 
     /// Takes the pipeline down and drops the messages still in flight from it.
     void _reset();
-    void _setCushionThreshold(bool filling);
+    /// Decoded audio not yet at the output, in nanoseconds; callable from any thread.
+    [[nodiscard]] qint64 _cushionLevel() const;
+    [[nodiscard]] qint64 _cushionTarget() const;
     void _setState(ProcessingState state);
     void _setPlaying(bool playing);
     void _runPipeline();
@@ -82,6 +89,16 @@ private:
     std::atomic<quint64> _generation { 0 };
     /// Set while playing; the streaming thread clears it when it reports an underrun.
     std::atomic<bool> _watchUnderrun { false };
+    /// Set while waiting for the cushion to fill; the streaming thread clears it when it is full.
+    std::atomic<bool> _awaitCushion { false };
+    /// End time of the newest decoded audio, and start time of the audio that last reached the
+    /// output (stream time, nanoseconds; -1 before any); written on streaming threads.
+    std::atomic<qint64> _decodedUntil { -1 };
+    std::atomic<qint64> _outputAt { -1 };
+    /// The stream has ended upstream of the cushion: what is left only drains.
+    std::atomic<bool> _inputEnded { false };
+    GstElement *_sink = nullptr;
+    bool _prerolled = false;
     std::shared_ptr<PendingLoad> _load;
     Phase _phase = Phase::stopped;
     ProcessingState _state = ProcessingState::idle;

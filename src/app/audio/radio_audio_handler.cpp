@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -82,11 +83,14 @@ QCoro::Task<void> RadioAudioHandler::stop()
 
 QCoro::Task<void> RadioAudioHandler::fadeOutAndStop()
 {
+    const QPointer<RadioAudioHandler> alive(this);
     const double level = _player->volume();
     for (int step = 1; step <= kFadeSteps; ++step) {
         if (!_player->playing())
             break;
         co_await _clock.sleep(kFadeStep);
+        if (!alive)
+            co_return;
         co_await _player->setVolume((1.0 - double(step) / kFadeSteps) * level);
     }
     co_await _halt();

@@ -1,5 +1,7 @@
 #include "state/player_controller.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace brizolet {
@@ -96,16 +98,20 @@ void PlayerController::toggleMute()
 
 QCoro::Task<void> PlayerController::_play(const Station &station)
 {
+    // The handler outlives this controller, so each wait may end after it is gone.
+    const QPointer<PlayerController> alive(this);
     _current = station;
     _error.reset();
     Q_EMIT changed();
     _store.saveLastStation(station);
     co_await _handler.playStation(station);
-    Q_EMIT changed();
+    if (alive)
+        Q_EMIT changed();
 }
 
 QCoro::Task<void> PlayerController::_toggle()
 {
+    const QPointer<PlayerController> alive(this);
     if (!_current)
         co_return;
     if (_status == PlayerStatus::playing || _status == PlayerStatus::connecting) {
@@ -114,7 +120,8 @@ QCoro::Task<void> PlayerController::_toggle()
     }
     if (_handler.station() && _handler.station()->id() == _current->id()) {
         co_await _handler.play();
-        Q_EMIT changed();
+        if (alive)
+            Q_EMIT changed();
         co_return;
     }
     co_await _play(*_current);
@@ -122,17 +129,22 @@ QCoro::Task<void> PlayerController::_toggle()
 
 QCoro::Task<void> PlayerController::_setVolume(double volume)
 {
+    const QPointer<PlayerController> alive(this);
     if (_handler.muted())
         co_await _handler.setMuted(false);
     co_await _handler.setVolume(volume);
+    if (!alive)
+        co_return;
     Q_EMIT changed();
     _volumeSaveTimer->start(volumeSaveDelay);
 }
 
 QCoro::Task<void> PlayerController::_toggleMute()
 {
+    const QPointer<PlayerController> alive(this);
     co_await _handler.setMuted(!_handler.muted());
-    Q_EMIT changed();
+    if (alive)
+        Q_EMIT changed();
 }
 
 void PlayerController::setSleepTimer(std::optional<std::chrono::milliseconds> duration)
