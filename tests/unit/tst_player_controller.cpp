@@ -251,7 +251,7 @@ private Q_SLOTS:
         rig.player->completeLoad();
         rig.changed->clear();
 
-        rig.controller->setSleepTimer(15min);
+        rig.controller->setSleepTimer(std::optional<std::chrono::milliseconds>(15min));
         QCOMPARE(rig.controller->sleepRemaining(), std::optional<std::chrono::milliseconds>(15min));
         QCOMPARE(rig.changed->count(), 1);
         rig.clock.advance(1s);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         Rig rig;
         rig.controller->play(kosmos());
         rig.player->completeLoad();
-        rig.controller->setSleepTimer(15min);
+        rig.controller->setSleepTimer(std::optional<std::chrono::milliseconds>(15min));
         rig.clock.advance(10min);
         rig.changed->clear();
         rig.controller->cancelSleepTimer();
@@ -321,7 +321,7 @@ private Q_SLOTS:
                 property double sleepRemaining: PlayerController.sleepRemaining
                 function press() { PlayerController.toggle() }
                 function lower() { PlayerController.setVolume(0.25) }
-                function sleepSoon() { PlayerController.setSleepTimerMinutes(15) }
+                function sleepSoon() { PlayerController.setSleepTimer(15) }
             })",
             QUrl(u"qrc:/test.qml"_s));
         std::unique_ptr<QObject> object(component.create());
@@ -345,7 +345,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.controller->setVolume(0.2);
-        rig.controller->setSleepTimer(1min);
+        rig.controller->setSleepTimer(std::optional<std::chrono::milliseconds>(1min));
         rig.controller->dispose();
         QCOMPARE(rig.clock.pendingCount(), 0);
         rig.changed->clear();

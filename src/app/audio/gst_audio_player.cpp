@@ -147,15 +147,18 @@ GstAudioPlayer::GstAudioPlayer(Options options, QObject *parent)
 {
     _playbin = gst_element_factory_make("playbin", nullptr);
     _cushion = gst_element_factory_make("queue", "cushion");
-    if (!_playbin || !_cushion) {
-        if (_playbin)
-            gst_object_unref(gst_object_ref_sink(_playbin));
-        if (_cushion)
-            gst_object_unref(gst_object_ref_sink(_cushion));
-        throw std::runtime_error("GStreamer's playbin or queue is missing");
+    _sink = _options.makeSink ? _options.makeSink() : gst_element_factory_make("autoaudiosink", nullptr);
+    for (GstElement *element : { _playbin, _cushion, _sink }) {
+        if (element)
+            gst_object_ref_sink(element);
     }
-    gst_object_ref_sink(_playbin);
-    gst_object_ref_sink(_cushion);
+    if (!_playbin || !_cushion || !_sink) {
+        for (GstElement *element : { _playbin, _cushion, _sink }) {
+            if (element)
+                gst_object_unref(element);
+        }
+        throw std::runtime_error("GStreamer's playbin, queue or audio output is missing");
+    }
 
     g_object_set(_playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume | kPlayFlagBuffering, nullptr);
     g_object_set(
@@ -167,10 +170,6 @@ GstAudioPlayer::GstAudioPlayer(Options options, QObject *parent)
     gst_object_unref(cushionInput);
     // The filter sits in front of the volume element, so level changes skip the queued audio.
     g_object_set(_playbin, "audio-filter", _cushion, nullptr);
-    _sink = _options.makeSink ? _options.makeSink() : gst_element_factory_make("autoaudiosink", nullptr);
-    if (!_sink)
-        throw std::runtime_error("No audio output could be made");
-    gst_object_ref_sink(_sink);
     GstPad *sinkInput = gst_element_get_static_pad(_sink, "sink");
     if (sinkInput) {
         gst_pad_add_probe(sinkInput, GST_PAD_PROBE_TYPE_BUFFER, &GstCallbacks::sinkInput, this, nullptr);

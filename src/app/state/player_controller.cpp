@@ -159,9 +159,9 @@ void PlayerController::setSleepTimer(std::optional<std::chrono::milliseconds> du
     Q_EMIT changed();
 }
 
-void PlayerController::setSleepTimerMinutes(int minutes)
+void PlayerController::setSleepTimer(int minutes)
 {
-    setSleepTimer(std::chrono::minutes(minutes));
+    setSleepTimer(std::optional<std::chrono::milliseconds>(std::chrono::minutes(minutes)));
 }
 
 void PlayerController::cancelSleepTimer()

@@ -67,7 +67,8 @@ public:
     Q_INVOKABLE void toggleMute();
     /// Arms the sleep timer, or cancels it when no duration is given.
     void setSleepTimer(std::optional<std::chrono::milliseconds> duration);
-    Q_INVOKABLE void setSleepTimerMinutes(int minutes);
+    /// For QML: arms the sleep timer for whole minutes.
+    Q_INVOKABLE void setSleepTimer(int minutes);
     Q_INVOKABLE void cancelSleepTimer();
     /// Cancels the timers (a pending volume write is dropped) and stops listening to the handler.
     void dispose();
