@@ -39,9 +39,14 @@ public:
     [[nodiscard]] virtual QCoro::Task<void> sleep(std::chrono::milliseconds duration) = 0;
 };
 
-/// Real time, on the event loop of the calling thread.
-class SystemClock final : public Clock {
+/// Real time, on the event loop of the calling thread. A QObject so that start-up can give it
+/// an owner for the run.
+class SystemClock final : public QObject, public Clock {
+    Q_OBJECT
+
 public:
+    using QObject::QObject;
+
     [[nodiscard]] std::chrono::milliseconds now() const override;
     [[nodiscard]] std::unique_ptr<Timer> createTimer(Timer::Mode mode) override;
     [[nodiscard]] QCoro::Task<void> sleep(std::chrono::milliseconds duration) override;
