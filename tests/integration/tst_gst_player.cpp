@@ -1,0 +1,373 @@
+// The GStreamer player and the radio handler together, against local stream servers, with a null
+// audio sink. Streams run in real time; the handler's retry waits run in virtual time.
+#include "audio/audio_backend.h"
+#include "audio/gst_audio_player.h"
+#include "audio/radio_audio_handler.h"
+#include "encoded_audio.h"
+#include "stream_server.h"
+#include "virtual_clock.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gst/gst.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using brizolet::AudioProcessingState;
+using brizolet::GstAudioPlayer;
+using brizolet::MediaItem;
+using brizolet::PlaybackState;
+using brizolet::RadioAudioHandler;
+using brizolet::Station;
+using brizolet::test::AudioFormat;
+using brizolet::test::StreamServer;
+using brizolet::test::VirtualClock;
+
+namespace {
+
+constexpr int kByteRate = 16000; // 128 kbit/s
+
+QByteArray windows1253(const QString &text)
+{
+    QStringEncoder encoder("windows-1253");
+    return encoder.encode(text);
+}
+
+/// A null sink that renders in real time and records what it rendered.
+class SinkProbe {
+public:
+    struct Rendered {
+        qint64 atMs;
+        int peak;
+    };
+
+    GstElement *make()
+    {
+        GError *error = nullptr;
+        GstElement *bin = gst_parse_bin_from_description(
+            "audioconvert ! capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved "
+            "! fakesink name=out sync=true signal-handoffs=true",
+            TRUE, &error);
+        g_clear_error(&error);
+        GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "out");
+        g_signal_connect(sink, "handoff", G_CALLBACK(&SinkProbe::onHandoff), this);
+        gst_object_unref(sink);
+        _clock.start();
+        return bin;
+    }
+
+    [[nodiscard]] QList<Rendered> rendered() const
+    {
+        QMutexLocker lock(&_mutex);
+        return _rendered;
+    }
+    [[nodiscard]] qint64 now() const { return _clock.elapsed(); }
+
+private:
+    static void onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
+    {
+        auto *self = static_cast<SinkProbe *>(data);
+        GstMapInfo map;
+        int peak = 0;
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const auto *samples = reinterpret_cast<const qint16 *>(map.data);
+            for (gsize i = 0; i < map.size / 2; ++i)
+                peak = std::max(peak, std::abs(int(samples[i])));
+            gst_buffer_unmap(buffer, &map);
+        }
+        QMutexLocker lock(&self->_mutex);
+        self->_rendered.append({ self->_clock.elapsed(), peak });
+    }
+
+    mutable QMutex _mutex;
+    QList<Rendered> _rendered;
+    QElapsedTimer _clock;
+};
+
+/// A handler over the real player with everything it publishes recorded.
+struct LiveRig {
+    VirtualClock clock;
+    QTemporaryDir cache;
+    SinkProbe probe;
+    GstAudioPlayer *player;
+    std::unique_ptr<RadioAudioHandler> handler;
+    QList<PlaybackState> states;
+    QList<std::optional<QString>> songs;
+
+    explicit LiveRig(std::chrono::seconds networkTimeout = 10s)
+    {
+        player = new GstAudioPlayer(GstAudioPlayer::Options {
+            .makeSink = [this] { return probe.make(); },
+            .networkTimeout = networkTimeout,
+        });
+        handler = std::make_unique<RadioAudioHandler>(
+            std::unique_ptr<GstAudioPlayer>(player), clock, RadioAudioHandler::Artwork {});
+        QObject::connect(handler.get(), &RadioAudioHandler::playbackStateChanged, handler.get(),
+            [this](const PlaybackState &state) { states.append(state); });
+        QObject::connect(handler.get(), &RadioAudioHandler::mediaItemChanged, handler.get(),
+            [this](const std::optional<MediaItem> &item) {
+                std::optional<QString> song;
+                if (item && item->extras.contains(u"song"_s))
+                    song = item->extras.value(u"song"_s).toString();
+                if (songs.isEmpty() || songs.last() != song)
+                    songs.append(song);
+            });
+    }
+
+    ~LiveRig() { handler->stop(); }
+
+    [[nodiscard]] AudioProcessingState processing() const { return handler->playbackState().processingState; }
+    [[nodiscard]] bool playing() const
+    {
+        return processing() == AudioProcessingState::ready && handler->playbackState().playing;
+    }
+    [[nodiscard]] bool retryPending() const { return clock.pendingCount() == 1; }
+};
+
+Station stationAt(const QUrl &url)
+{
+    return Station(u"test"_s, u"Δοκιμαστικός"_s, url.toString());
+}
+
+StreamServer::Options liveMp3(qint64 burst = 0, int metaInterval = 8000)
+{
+    return { .audio = brizolet::test::encodedTone(AudioFormat::mp3),
+        .byteRate = kByteRate,
+        .burst = burst,
+        .metaInterval = metaInterval };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(StreamServer::Fault::Kind)
+
+class TestGstPlayer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { brizolet::initAudioBackend(); }
+
+    void playsAndPublishesTitlesInOrder()
+    {
+        StreamServer server(liveMp3());
+        server.addTitle(0, u"Πρώτο τραγούδι"_s.toUtf8());
+        server.addTitle(16000, windows1253(u"Δεύτερο τραγούδι"_s));
+        server.addTitle(32000, "-");
+        server.addTitle(40000, u"Νίκος Ξυδάκης - Κοντσέρτο"_s.toUtf8());
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QVERIFY(server.lastRequestAskedForMetadata());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.songs.size(), 5, 8000);
+        QCOMPARE(rig.songs,
+            (QList<std::optional<QString>> { std::nullopt, u"Πρώτο τραγούδι"_s, u"Δεύτερο τραγούδι"_s,
+                std::nullopt, u"Νίκος Ξυδάκης - Κοντσέρτο"_s }));
+        // From the first publication on, nothing looked like a stop.
+        for (const PlaybackState &state : std::as_const(rig.states))
+            QVERIFY(state.playing);
+        QCOMPARE(server.streamCount(), 1);
+    }
+
+    void liveStreamWaitsForTheCushionThenPlaysSteadily()
+    {
+        StreamServer server(liveMp3());
+        LiveRig rig;
+        const qint64 started = rig.probe.now();
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.probe.rendered().isEmpty(), 5000);
+        // Without a burst, half a second of audio takes half a second to arrive.
+        const qint64 firstSound = rig.probe.rendered().first().atMs - started;
+        QVERIFY2(firstSound >= 450, qPrintable(QString::number(firstSound)));
+        QVERIFY(rig.playing());
+
+        QTest::qWait(4000);
+        for (const PlaybackState &state : std::as_const(rig.states))
+            QVERIFY(state.processingState != AudioProcessingState::buffering);
+        QVERIFY(rig.playing());
+        QCOMPARE(server.streamCount(), 1);
+    }
+
+    void reconnectsAfterTheStreamBreaks_data()
+    {
+        QTest::addColumn<StreamServer::Fault::Kind>("kind");
+        QTest::newRow("server closes the stream") << StreamServer::Fault::Kind::close;
+        QTest::newRow("connection reset") << StreamServer::Fault::Kind::reset;
+    }
+
+    void reconnectsAfterTheStreamBreaks()
+    {
+        QFETCH(StreamServer::Fault::Kind, kind);
+        StreamServer server(liveMp3(16 * 1024));
+        server.setFault(0, { .kind = kind, .afterBytes = 2 * kByteRate });
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(rig.retryPending(), 8000);
+        QCOMPARE(rig.processing(), AudioProcessingState::loading);
+        QVERIFY(rig.handler->playbackState().playing);
+        // One failure for the broken connection, however many messages the pipeline sent.
+        QTest::qWait(500);
+        QCOMPARE(rig.clock.untilNext(), std::optional<std::chrono::milliseconds>(2s));
+
+        // After a reset the HTTP source asks once more by itself (a range request the live server
+        // answers from the start, which it refuses); only the handler's retry plays again.
+        const int streams = server.streamCount();
+        rig.clock.advance(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QCOMPARE(server.streamCount(), streams + 1);
+    }
+
+    void givesUpAfterThreeRetries()
+    {
+        StreamServer server(liveMp3());
+        server.setAnswer(StreamServer::Answer::notFound);
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+        for (const auto wait : { 2s, 4s, 8s }) {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.retryPending(), 5000);
+            QCOMPARE(rig.clock.untilNext(), std::optional<std::chrono::milliseconds>(wait));
+            QCOMPARE(rig.processing(), AudioProcessingState::loading);
+            rig.clock.advance(wait);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.processing(), AudioProcessingState::error, 5000);
+        QCOMPARE(rig.handler->playbackState().errorMessage,
+            std::optional<QString>(u"Δεν ήταν δυνατή η σύνδεση με τον σταθμό"_s));
+        QVERIFY(!rig.handler->playbackState().playing);
+        QCOMPARE(server.requestCount(), 4);
+        QCOMPARE(rig.clock.pendingCount(), 0);
+    }
+
+    void silentServerFailsAfterTheNetworkTimeout()
+    {
+        StreamServer server(liveMp3());
+        server.setAnswer(StreamServer::Answer::silence);
+        LiveRig rig(1s);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.retryPending(), 6000);
+        QVERIFY2(elapsed.elapsed() >= 900, qPrintable(QString::number(elapsed.elapsed())));
+        QCOMPARE(rig.clock.untilNext(), std::optional<std::chrono::milliseconds>(2s));
+        QCOMPARE(rig.processing(), AudioProcessingState::loading);
+    }
+
+    void newerStationReplacesAHangingLoad()
+    {
+        StreamServer hanging(liveMp3());
+        hanging.setAnswer(StreamServer::Answer::silence);
+        StreamServer live(liveMp3(16 * 1024));
+        LiveRig rig;
+        rig.handler->playStation(stationAt(hanging.url()));
+        QTRY_COMPARE_WITH_TIMEOUT(hanging.requestCount(), 1, 5000);
+        rig.handler->playStation(Station(u"live"_s, u"Ζωντανός"_s, live.url().toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QCOMPARE(rig.handler->mediaItem()->title, u"Ζωντανός"_s);
+        QCOMPARE(rig.clock.pendingCount(), 0);
+
+        rig.handler->stop();
+        QCOMPARE(rig.processing(), AudioProcessingState::idle);
+        QVERIFY(!rig.handler->playbackState().playing);
+    }
+
+    void hiccupBuffersThenResumesOnTheSameConnection()
+    {
+        StreamServer server(liveMp3(0, 0));
+        server.setFault(
+            0, { .kind = StreamServer::Fault::Kind::pause, .afterBytes = 2 * kByteRate, .pause = 1500ms });
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.processing(), AudioProcessingState::buffering, 5000);
+        QVERIFY(rig.handler->playbackState().playing);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QCOMPARE(server.streamCount(), 1);
+        QCOMPARE(rig.clock.pendingCount(), 0);
+    }
+
+    void muteIsHeardAtOnce()
+    {
+        // A burst fills the cushion with seconds of audio; the level must not wait behind it.
+        StreamServer server(liveMp3(64 * 1024, 0));
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QTest::qWait(300);
+        QVERIFY(!rig.probe.rendered().isEmpty());
+        QVERIFY(rig.probe.rendered().last().peak > 1000);
+
+        rig.handler->setMuted(true);
+        const qint64 mutedAt = rig.probe.now();
+        QTest::qWait(600);
+        const auto rendered = rig.probe.rendered();
+        int after = 0;
+        for (const auto &buffer : rendered) {
+            if (buffer.atMs > mutedAt + 200) {
+                ++after;
+                QCOMPARE(buffer.peak, 0);
+            }
+        }
+        QVERIFY(after > 5);
+    }
+
+    void playsEveryStationFormat_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        const auto tone = [](AudioFormat format) { return brizolet::test::encodedTone(format, 2); };
+        QTest::newRow("MP3") << u"/a.mp3"_s << QByteArray("audio/mpeg") << tone(AudioFormat::mp3);
+        QTest::newRow("AAC in ADTS") << u"/a.aac"_s << QByteArray("audio/aac") << tone(AudioFormat::aacAdts);
+        QTest::newRow("Ogg Vorbis") << u"/a.ogg"_s << QByteArray("audio/ogg") << tone(AudioFormat::oggVorbis);
+        QTest::newRow("Ogg Opus") << u"/a.opus"_s << QByteArray("audio/ogg") << tone(AudioFormat::oggOpus);
+        QTest::newRow("HLS") << u"/hls/playlist.m3u8"_s << QByteArray() << QByteArray();
+    }
+
+    void playsEveryStationFormat()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        // Sent as fast as the client reads, without a length, as stations send their streams.
+        StreamServer server({ .audio = body.isEmpty() ? QByteArray("unused") : body,
+            .contentType = contentType,
+            .byteRate = 10'000'000,
+            .loop = false });
+        if (body.isEmpty()) {
+            const auto files = brizolet::test::hlsTone(2);
+            QVERIFY(files.contains(u"playlist.m3u8"_s));
+            for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+                server.addFile(u"/hls/"_s + it.key(),
+                    it.key().endsWith(u".m3u8"_s) ? "application/vnd.apple.mpegurl" : "video/mp2t",
+                    it.value());
+            }
+        }
+        SinkProbe probe;
+        GstAudioPlayer player(GstAudioPlayer::Options { .makeSink = [&probe] { return probe.make(); } });
+        const auto cleanup = qScopeGuard([&player] { player.stop(); });
+        bool loaded = false;
+        auto load = [&]() -> QCoro::Task<void> {
+            co_await player.setUrl(server.url(path).toString());
+            loaded = true;
+        };
+        load();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, 5000);
+        player.play();
+        QCOMPARE(player.processingState(), brizolet::ProcessingState::ready);
+        // The whole two seconds play out and the stream ends.
+        QTRY_COMPARE_WITH_TIMEOUT(player.processingState(), brizolet::ProcessingState::completed, 6000);
+        const auto rendered = probe.rendered();
+        QVERIFY(rendered.size() > 10);
+        QVERIFY(std::any_of(rendered.begin(), rendered.end(), [](const auto &b) { return b.peak > 1000; }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGstPlayer)
+#include "tst_gst_player.moc"
