@@ -1,6 +1,8 @@
 // Starts a program on the current X display and reports, in one line of key=value pairs:
 //   first_frame_ms  from just before exec to the first frame with content in its mapped window
 //   mapped_ms       from exec to the window's first map
+//   cpu_to_frame_ms processor time the program had used by then (steadier than wall time on a
+//                   busy machine)
 // and with --idle S, after --settle T seconds of rest, over the following S seconds:
 //   rss_kib         resident memory at the end
 //   cpu_ms          processor time the program used
@@ -128,9 +130,9 @@ int main(int argc, char *argv[])
         fail("no window with content appeared");
     }
 
-    std::printf("first_frame_ms=%.1f mapped_ms=%.1f",
+    std::printf("first_frame_ms=%.1f mapped_ms=%.1f cpu_to_frame_ms=%.0f",
         millisecondsBetween(started, *window->firstContentFrame),
-        millisecondsBetween(started, *window->firstMap));
+        millisecondsBetween(started, *window->firstMap), cpuMilliseconds(pid));
     if (idleSeconds > 0) {
         watch.waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));
         const int framesBefore = window->frames;

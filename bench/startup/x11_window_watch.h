@@ -125,6 +125,15 @@ public:
         return nullptr;
     }
 
+    /// The window that has the keyboard focus.
+    [[nodiscard]] xcb_window_t focusedWindow()
+    {
+        auto *reply = xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return focus;
+    }
+
     /// Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW).
     void requestClose(xcb_window_t window)
     {

@@ -84,6 +84,10 @@ QCoro::Task<void> start(QQuickView &view, TitleBarSignal &titleBar)
     // The scene is complete, so the window's first frame already shows the application.
     view.show();
     view.requestActivate();
+    // Decoding the icon's nine sizes would only delay that frame; launchers show the installed icon.
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view, [&view] { view.setIcon(appIcon()); },
+        Qt::SingleShotConnection);
 }
 
 } // namespace
@@ -99,7 +103,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(u"Μπουλάκι"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf16(brizolet::build::version));
     QGuiApplication::setDesktopFileName(QString::fromUtf16(BRIZOLET_DESKTOP_ID));
-    QGuiApplication::setWindowIcon(appIcon());
 
     QQuickView view;
     view.setTitle(u"Μπουλάκι"_s);

@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,7 +131,8 @@ private:
     int _runs = 0;
 
     // Starts the program with a fresh preferences folder and `extra` added to its environment.
-    std::unique_ptr<QProcess> launch(const QStringList &extra = {}, const QString &display = {})
+    std::unique_ptr<QProcess> launch(
+        const QStringList &extra = {}, const QString &display = {}, const QStringList &arguments = {})
     {
         const QString run = _dir.filePath(u"run%1"_s.arg(++_runs));
         QDir().mkpath(run + u"/config"_s);
@@ -164,7 +166,7 @@ private:
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        startChild(*process, QString::fromUtf8(BRIZOLET_HOST_PATH), {});
+        startChild(*process, QString::fromUtf8(BRIZOLET_HOST_PATH), arguments);
         return process;
     }
 
@@ -181,6 +183,20 @@ private:
             },
             startTimeoutMs);
         return shown && window && window->firstContentFrame ? window : nullptr;
+    }
+
+    // Runs xprop on our display; its output, or nothing when it failed.
+    std::optional<QString> xprop(const QStringList &arguments)
+    {
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, _display);
+        xprop.setProcessEnvironment(env);
+        xprop.start(u"xprop"_s, arguments);
+        if (!xprop.waitForFinished(10000) || xprop.exitStatus() != QProcess::NormalExit
+            || xprop.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(xprop.readAllStandardOutput());
     }
 
     Geometry geometryOf(xcb_window_t window)
@@ -278,20 +294,38 @@ private Q_SLOTS:
 
     void windowAtItsPlaceAndSize_data()
     {
-        QTest::addColumn<QString>("scaleFactor");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<int>("xftDpi"); // the desktop's font resolution; 0: none
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("scale 1") << QString() << QRect(200, 60, 460, 860);
-        QTest::newRow("scale 1.5") << u"1.5"_s << QRect(300, 90, 690, 1290);
+        QTest::newRow("scale 1") << QStringList() << 0 << QStringList() << QRect(200, 60, 460, 860);
+        QTest::newRow("QT_SCALE_FACTOR 1.5")
+            << QStringList { u"QT_SCALE_FACTOR=1.5"_s } << 0 << QStringList() << QRect(300, 90, 690, 1290);
+        QTest::newRow("screen at 144 dpi")
+            << QStringList() << 144 << QStringList() << QRect(300, 90, 690, 1290);
+        QTest::newRow("command-line arguments are passed on, not read")
+            << QStringList() << 0 << QStringList { u"--mode"_s, u"dark"_s, u"Μπουλάκι.m3u"_s }
+            << QRect(200, 60, 460, 860);
     }
 
     void windowAtItsPlaceAndSize()
     {
-        QFETCH(QString, scaleFactor);
+        QFETCH(QStringList, environment);
+        QFETCH(int, xftDpi);
+        QFETCH(QStringList, arguments);
         QFETCH(QRect, expected);
         setPortal(true);
         _portal->colorScheme = 1;
-        auto process = launch(
-            scaleFactor.isEmpty() ? QStringList() : QStringList { u"QT_SCALE_FACTOR="_s + scaleFactor });
+        if (xftDpi) {
+            QVERIFY(xprop({ u"-root"_s, u"-f"_s, u"RESOURCE_MANAGER"_s, u"8s"_s, u"-set"_s,
+                u"RESOURCE_MANAGER"_s, u"Xft.dpi:\t%1\n"_s.arg(xftDpi) }));
+        }
+        // Read when the program connects; later runs get the default resolution again.
+        const auto restore = qScopeGuard([&] {
+            if (xftDpi)
+                xprop({ u"-root"_s, u"-remove"_s, u"RESOURCE_MANAGER"_s });
+        });
+        auto process = launch(environment, {}, arguments);
         const auto *window = shownWindow(*process);
         QVERIFY2(window, "no window with content appeared");
 
@@ -305,6 +339,12 @@ private Q_SLOTS:
         QCOMPARE(window->unmaps, 0);
         QVERIFY(window->firstFrame);
         QVERIFY2(window->firstFrameHasContent, "the first frame after mapping was empty");
+        // The content has the keyboard.
+        QTRY_COMPARE(_watch->focusedWindow(), window->id);
+        // The window icon comes once the first frame is out.
+        QTRY_VERIFY(xprop({ u"-id"_s, QString::number(window->id), u"_NET_WM_ICON"_s })
+                        .value_or(QString())
+                        .contains(u"Icon ("_s));
 
         QCOMPARE(closeAndWait(*process, window->id), 0);
     }
