@@ -142,7 +142,7 @@ private:
             run + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString &name : { u"QT_SCALE_FACTOR"_s, u"QT_SCREEN_SCALE_FACTORS"_s,
-                 u"QT_QUICK_BACKEND"_s, u"QT_ENABLE_HIGHDPI_SCALING"_s, u"WAYLAND_DISPLAY"_s })
+                 u"QT_ENABLE_HIGHDPI_SCALING"_s, u"WAYLAND_DISPLAY"_s })
             env.remove(name);
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         // Mesa's software OpenGL unloads itself at exit and leaves blocks behind that LeakSanitizer
