@@ -1,12 +1,41 @@
 #include "app_main.h"
+#include "build_config.h"
+#include "platform.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickView>
 
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
+
+// How long a finished UI waits for the title bar's first mode before it shows anyway: the portal
+// is normally asked and answered long before the UI is built.
+constexpr auto titleBarWait = 200ms;
+
+QtMessageHandler qtHandler = nullptr;
+
+// While the window system and the window are being set up, Qt's fatal errors (no display, no
+// window) end the program with exit code 1 instead of an abort.
+void exitOnFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (qtHandler)
+        qtHandler(type, context, message);
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
 
 void exitLater(int code)
 {
@@ -15,7 +44,34 @@ void exitLater(int code)
         qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> start(QQuickView &view)
+QIcon appIcon()
+{
+    QIcon icon;
+    for (const int size : { 16, 20, 24, 32, 40, 48, 64, 128, 256 })
+        icon.addFile(u":/assets/icons/app-icon-%1.png"_s.arg(size), QSize(size, size));
+    return icon;
+}
+
+/// Tells the start-up that the title bar has its first mode.
+class TitleBarSignal : public QObject {
+    Q_OBJECT
+
+public:
+    [[nodiscard]] bool settled() const { return _settled; }
+    void settle()
+    {
+        _settled = true;
+        Q_EMIT settledChanged();
+    }
+
+Q_SIGNALS:
+    void settledChanged();
+
+private:
+    bool _settled = false;
+};
+
+QCoro::Task<void> start(QQuickView &view, TitleBarSignal &titleBar)
 {
     try {
         co_await brizolet::main(view);
@@ -23,25 +79,51 @@ QCoro::Task<void> start(QQuickView &view)
         exitLater(1);
         co_return;
     }
+    if (!titleBar.settled())
+        co_await qCoro(&titleBar, &TitleBarSignal::settledChanged, titleBarWait);
+    // The scene is complete, so the window's first frame already shows the application.
     view.show();
     view.requestActivate();
+    // Decoding the icon's nine sizes would only delay that frame; launchers show the installed icon.
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view, [&view] { view.setIcon(appIcon()); },
+        Qt::SingleShotConnection);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    brizolet::host::ProcessSetup process;
+
+    qtHandler = qInstallMessageHandler(exitOnFatal);
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(u"Brizolet"_s);
     QGuiApplication::setApplicationName(u"brizolet"_s);
     QGuiApplication::setApplicationDisplayName(u"Μπουλάκι"_s);
+    QGuiApplication::setApplicationVersion(QString::fromUtf16(brizolet::build::version));
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(BRIZOLET_DESKTOP_ID));
 
     QQuickView view;
     view.setTitle(u"Μπουλάκι"_s);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    // Logical pixels: Qt scales them by the screen's factor.
     view.setGeometry(200, 60, 460, 860);
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
+    QObject::connect(&view, &QQuickWindow::sceneGraphError, &app, [] { exitLater(1); });
 
-    auto task = start(view);
+    // The native window exists from here on but stays unmapped until start() shows it.
+    view.create();
+    qInstallMessageHandler(qtHandler);
+    if (!view.handle())
+        return 1;
+
+    TitleBarSignal titleBarSignal;
+    const brizolet::host::TitleBarTheme titleBar(
+        view.winId(), [&titleBarSignal] { titleBarSignal.settle(); });
+
+    auto task = start(view, titleBarSignal);
     return QGuiApplication::exec();
 }
+
+#include "main.moc"

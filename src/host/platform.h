@@ -1,0 +1,46 @@
+#pragma once
+
+// What the host asks of the operating system, one implementation per platform
+// (platform_linux.cpp, platform_windows.cpp). Free of Qt types, so that the Windows side can be
+// compiled on its own.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace brizolet::host {
+
+/// Process set-up that has to happen before the application object exists, undone on
+/// destruction. Windows: the parent's console (or a new one under a debugger) and a
+/// single-threaded COM apartment. Linux: nothing.
+class ProcessSetup {
+public:
+    ProcessSetup();
+    ~ProcessSetup();
+    ProcessSetup(const ProcessSetup &) = delete;
+    ProcessSetup &operator=(const ProcessSetup &) = delete;
+
+private:
+    bool _comApartment = false;
+};
+
+/// Keeps the title bar of one top-level window in the system's light or dark mode for as long as
+/// this object lives. Windows: the desktop window manager's dark-mode attribute from the
+/// registry's "AppsUseLightTheme", applied again on colourisation changes. Linux/X11: the
+/// `_GTK_THEME_VARIANT` window property from the desktop portal's colour-scheme preference.
+class TitleBarTheme {
+public:
+    /// `nativeWindow` is the window's native handle (HWND, X11 window id); `settled` runs once,
+    /// when the first mode has been applied or is known to be unavailable, possibly at once.
+    TitleBarTheme(std::uintptr_t nativeWindow, std::function<void()> settled);
+    ~TitleBarTheme();
+    TitleBarTheme(const TitleBarTheme &) = delete;
+    TitleBarTheme &operator=(const TitleBarTheme &) = delete;
+
+    struct Follower;
+
+private:
+    std::unique_ptr<Follower> _follower;
+};
+
+} // namespace brizolet::host

@@ -1,0 +1,181 @@
+#include "platform_linux.h"
+
+#include "platform.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace brizolet::host {
+
+namespace {
+
+const QString portalService = u"org.freedesktop.portal.Desktop"_s;
+const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
+const QString settingsInterface = u"org.freedesktop.portal.Settings"_s;
+const QString appearanceNamespace = u"org.freedesktop.appearance"_s;
+const QString colorSchemeKey = u"color-scheme"_s;
+
+// Read answers with the value wrapped in one more variant than the change signal carries;
+// unwrapping every level accepts both and portals that fixed it.
+QVariant unwrapped(QVariant value)
+{
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    return value;
+}
+
+std::optional<bool> darkFromColorScheme(const QVariant &value)
+{
+    const QVariant plain = unwrapped(value);
+    const int type = plain.metaType().id();
+    if (type != QMetaType::UInt && type != QMetaType::Int)
+        return std::nullopt;
+    return plain.toLongLong() == 1;
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+PortalDarkPreference::PortalDarkPreference(const QDBusConnection &bus, QObject *parent)
+    : DarkPreference(parent)
+    , _bus(bus)
+{
+    if (!_bus.isConnected()) {
+        _settled = true;
+        return;
+    }
+    // The slot's parameter types are looked up by name, which QDBusVariant has only once it is
+    // registered; until QtDBus's own thread gets round to it, the connection would fail.
+    qRegisterMetaType<QDBusVariant>();
+    _bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
+        SLOT(_onSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read
+        = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_s);
+    read << appearanceNamespace << colorSchemeKey;
+    auto *watcher = new QDBusPendingCallWatcher(_bus.asyncCall(read), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalDarkPreference::_onRead);
+}
+
+void PortalDarkPreference::_onRead(QDBusPendingCallWatcher *watcher)
+{
+    watcher->deleteLater();
+    const QDBusPendingReply<QDBusVariant> reply = *watcher;
+    // A change signalled while the question was on its way is newer than the answer.
+    if (!_changedWhileReading && reply.isValid() && !reply.isError())
+        _dark = darkFromColorScheme(reply.value().variant());
+    _settled = true;
+    Q_EMIT changed();
+}
+
+void PortalDarkPreference::_onSettingChanged(
+    const QString &settingsNamespace, const QString &key, const QDBusVariant &value)
+{
+    if (settingsNamespace != appearanceNamespace || key != colorSchemeKey)
+        return;
+    const std::optional<bool> dark = darkFromColorScheme(value.variant());
+    if (!dark)
+        return;
+    if (!_settled)
+        _changedWhileReading = true;
+    _set(dark);
+}
+
+void PortalDarkPreference::_set(std::optional<bool> dark)
+{
+    if (dark == _dark)
+        return;
+    _dark = dark;
+    Q_EMIT changed();
+}
+
+X11TitleBarVariant::X11TitleBarVariant(
+    xcb_connection_t *connection, xcb_window_t window, const DarkPreference *preference, QObject *parent)
+    : QObject(parent)
+    , _connection(connection)
+    , _window(window)
+    , _preference(preference)
+{
+    static constexpr char propertyName[] = "_GTK_THEME_VARIANT";
+    static constexpr char utf8Name[] = "UTF8_STRING";
+    const auto propertyCookie = xcb_intern_atom(connection, 0, sizeof propertyName - 1, propertyName);
+    const auto utf8Cookie = xcb_intern_atom(connection, 0, sizeof utf8Name - 1, utf8Name);
+    _property = internAtom(connection, propertyCookie);
+    _utf8String = internAtom(connection, utf8Cookie);
+    connect(preference, &DarkPreference::changed, this, &X11TitleBarVariant::_apply);
+    _apply();
+}
+
+void X11TitleBarVariant::_apply()
+{
+    const std::optional<bool> dark = _preference->dark();
+    if (dark == _written || _property == XCB_ATOM_NONE || _utf8String == XCB_ATOM_NONE)
+        return;
+    if (dark) {
+        const QByteArray variant = *dark ? "dark"_ba : "light"_ba;
+        xcb_change_property(_connection, XCB_PROP_MODE_REPLACE, _window, _property, _utf8String, 8,
+            uint32_t(variant.size()), variant.constData());
+    } else {
+        xcb_delete_property(_connection, _window, _property);
+    }
+    xcb_flush(_connection);
+    _written = dark;
+}
+
+// ---- platform.h ------------------------------------------------------------------------------
+
+ProcessSetup::ProcessSetup() = default;
+ProcessSetup::~ProcessSetup() = default;
+
+struct TitleBarTheme::Follower {
+    Follower(xcb_connection_t *connection, xcb_window_t window)
+        : preference(QDBusConnection::sessionBus())
+        , titleBar(connection, window, &preference)
+    { }
+
+    PortalDarkPreference preference;
+    X11TitleBarVariant titleBar;
+    std::function<void()> settled;
+};
+
+TitleBarTheme::TitleBarTheme(std::uintptr_t nativeWindow, std::function<void()> settled)
+{
+    // Other window systems (Wayland, offscreen) have no such property; the portal is not asked.
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || nativeWindow == 0) {
+        settled();
+        return;
+    }
+    _follower = std::make_unique<Follower>(x11->connection(), xcb_window_t(nativeWindow));
+    if (_follower->preference.settled()) {
+        settled();
+        return;
+    }
+    // Connected after the title bar's own connection, so the callback sees the property written.
+    _follower->settled = std::move(settled);
+    Follower *follower = _follower.get();
+    QObject::connect(&follower->preference, &DarkPreference::changed, &follower->preference, [follower] {
+        if (follower->preference.settled() && follower->settled)
+            std::exchange(follower->settled, {})();
+    });
+}
+
+TitleBarTheme::~TitleBarTheme() = default;
+
+} // namespace brizolet::host

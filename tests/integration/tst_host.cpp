@@ -1,0 +1,410 @@
+// The real `brizolet` program on a private X server (Xvfb) and a private session bus, watched from
+// outside through the X protocol: where its window appears and how large, that it is mapped only
+// once the application can draw into it, that its title bar follows a fake desktop portal, and the
+// exit codes.
+
+#include "x11_window_watch.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <signal.h>
+#include <sys/prctl.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using SettingsMap = QMap<QString, QVariantMap>;
+
+const QString appearance = u"org.freedesktop.appearance"_s;
+const QString colorSchemeKey = u"color-scheme"_s;
+constexpr int startTimeoutMs = 60000;
+
+/// The desktop portal's Settings interface with one setting, the colour scheme; absent when
+/// `colorScheme` is empty. Read wraps the value in an extra variant, as the real portal does.
+class FakePortalSettings : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+    Q_PROPERTY(uint version READ version CONSTANT)
+
+public:
+    std::optional<uint> colorScheme;
+
+    [[nodiscard]] uint version() const { return 2; }
+
+    /// Changes the setting and announces it on `bus`, as the portal's SettingChanged signal.
+    void change(uint scheme, const QDBusConnection &bus)
+    {
+        colorScheme = scheme;
+        QDBusMessage signal = QDBusMessage::createSignal(
+            u"/org/freedesktop/portal/desktop"_s, u"org.freedesktop.portal.Settings"_s, u"SettingChanged"_s);
+        signal << appearance << colorSchemeKey << QVariant::fromValue(QDBusVariant(scheme));
+        bus.send(signal);
+    }
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString &settingsNamespace, const QString &key)
+    {
+        return QDBusVariant(QVariant::fromValue(ReadOne(settingsNamespace, key)));
+    }
+
+    QDBusVariant ReadOne(const QString &settingsNamespace, const QString &key)
+    {
+        if (settingsNamespace != appearance || key != colorSchemeKey || !colorScheme) {
+            sendErrorReply(u"org.freedesktop.portal.Error.NotFound"_s, u"Requested setting not found"_s);
+            return {};
+        }
+        return QDBusVariant(*colorScheme);
+    }
+
+    SettingsMap ReadAll(const QStringList &namespaces)
+    {
+        SettingsMap all;
+        if (colorScheme && (namespaces.isEmpty() || namespaces.contains(appearance)))
+            all[appearance][colorSchemeKey] = *colorScheme;
+        return all;
+    }
+};
+
+// Helpers (X server, bus, the program) end with the test even if it is killed.
+void startChild(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.start(program, arguments);
+}
+
+QString readLine(QProcess &process)
+{
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(10000))
+            return {};
+    }
+    return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(5000);
+}
+
+struct Geometry {
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+    QString title;
+};
+
+} // namespace
+
+class TestHost : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir _dir;
+    QProcess _xserver;
+    QProcess _bus;
+    QString _display;
+    QString _busAddress;
+    std::unique_ptr<brizolet::x11::WindowWatch> _watch;
+    std::unique_ptr<QSocketNotifier> _watchNotifier;
+    std::unique_ptr<FakePortalSettings> _portal;
+    std::optional<QDBusConnection> _portalConnection;
+    bool _portalRegistered = false;
+    int _runs = 0;
+
+    // Starts the program with a fresh preferences folder and `extra` added to its environment.
+    std::unique_ptr<QProcess> launch(
+        const QStringList &extra = {}, const QString &display = {}, const QStringList &arguments = {})
+    {
+        const QString run = _dir.filePath(u"run%1"_s.arg(++_runs));
+        QDir().mkpath(run + u"/config"_s);
+        QDir().mkpath(run + u"/cache"_s);
+        QDir().mkpath(run + u"/runtime"_s);
+        QFile::setPermissions(
+            run + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : { u"QT_SCALE_FACTOR"_s, u"QT_SCREEN_SCALE_FACTORS"_s,
+                 u"QT_ENABLE_HIGHDPI_SCALING"_s, u"WAYLAND_DISPLAY"_s })
+            env.remove(name);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        // Mesa's software OpenGL unloads itself at exit and leaves blocks behind that LeakSanitizer
+        // can no longer attribute; Qt Quick's own software renderer keeps the leak check meaningful.
+        // bench/startup/run covers the default renderer.
+        env.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
+        env.insert(u"DISPLAY"_s, display.isEmpty() ? _display : display);
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, _busAddress);
+        env.insert(u"XDG_CONFIG_HOME"_s, run + u"/config"_s);
+        env.insert(u"XDG_CACHE_HOME"_s, run + u"/cache"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, run + u"/runtime"_s);
+        // libxkbcommon-x11 hands strndup() a bounded buffer without a terminator, which strict string
+        // checks take for an overflow; the X11 platform cannot start under them.
+        if (env.contains(u"ASAN_OPTIONS"_s)) {
+            QString options = env.value(u"ASAN_OPTIONS"_s);
+            options.replace(QRegularExpression(u"(^|:)strict_string_checks=[^:]*"_s), QString());
+            env.insert(u"ASAN_OPTIONS"_s, options);
+        }
+        for (const QString &entry : extra)
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        startChild(*process, QString::fromUtf8(BRIZOLET_HOST_PATH), arguments);
+        return process;
+    }
+
+    // The program's main window once it has drawn its first frame.
+    const brizolet::x11::WatchedWindow *shownWindow(const QProcess &process)
+    {
+        const auto pid = std::uint32_t(process.processId());
+        const brizolet::x11::WatchedWindow *window = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                _watch->poll();
+                window = _watch->mappedWindowOf(pid);
+                return (window && window->firstContentFrame) || process.state() == QProcess::NotRunning;
+            },
+            startTimeoutMs);
+        return shown && window && window->firstContentFrame ? window : nullptr;
+    }
+
+    // Runs xprop on our display; its output, or nothing when it failed.
+    std::optional<QString> xprop(const QStringList &arguments)
+    {
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, _display);
+        xprop.setProcessEnvironment(env);
+        xprop.start(u"xprop"_s, arguments);
+        if (!xprop.waitForFinished(10000) || xprop.exitStatus() != QProcess::NormalExit
+            || xprop.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    }
+
+    Geometry geometryOf(xcb_window_t window)
+    {
+        QProcess xwininfo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, _display);
+        xwininfo.setProcessEnvironment(env);
+        xwininfo.start(u"xwininfo"_s, { u"-id"_s, QString::number(window) });
+        xwininfo.waitForFinished(10000);
+        const QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());
+        const auto number = [&out](const QString &label) {
+            const auto match = QRegularExpression(label + u":\\s+(-?\\d+)"_s).match(out);
+            return match.hasMatch() ? match.captured(1).toInt() : -1;
+        };
+        const auto title = QRegularExpression(u"Window id: \\S+ \"(.*)\""_s).match(out);
+        return { number(u"Absolute upper-left X"_s), number(u"Absolute upper-left Y"_s), number(u"Width"_s),
+            number(u"Height"_s), title.captured(1) };
+    }
+
+    // Closes the window as a window manager would and returns the exit code.
+    int closeAndWait(QProcess &process, xcb_window_t window)
+    {
+        _watch->requestClose(window);
+        if (!process.waitForFinished(30000)) {
+            stop(process);
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void setPortal(bool present)
+    {
+        if (present == _portalRegistered)
+            return;
+        _portalRegistered = present;
+        if (present)
+            _portalConnection->registerService(u"org.freedesktop.portal.Desktop"_s);
+        else
+            _portalConnection->unregisterService(u"org.freedesktop.portal.Desktop"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_dir.isValid());
+        startChild(_xserver, u"Xvfb"_s,
+            { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1600x1500x24"_s, u"-nolisten"_s, u"tcp"_s,
+                u"-br"_s, u"-noreset"_s });
+        const QString number = readLine(_xserver);
+        QVERIFY2(!number.isEmpty(), "Xvfb did not start");
+        _display = u":"_s + number;
+
+        // A bus of our own with no activatable services: the only portal is the fake one.
+        const QString config = _dir.filePath(u"bus.conf"_s);
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow "
+                   "eavesdrop=\"true\"/>\n"
+                   "<allow own=\"*\"/></policy>\n"
+                   "</busconfig>\n"_s.arg(_dir.path())
+                       .toUtf8());
+        file.close();
+        startChild(
+            _bus, u"dbus-daemon"_s, { u"--nofork"_s, u"--print-address=1"_s, u"--config-file="_s + config });
+        _busAddress = readLine(_bus);
+        QVERIFY2(!_busAddress.isEmpty(), "dbus-daemon did not start");
+
+        qDBusRegisterMetaType<SettingsMap>();
+        _portalConnection = QDBusConnection::connectToBus(_busAddress, u"fake-portal"_s);
+        QVERIFY(_portalConnection->isConnected());
+        _portal = std::make_unique<FakePortalSettings>();
+        QVERIFY(_portalConnection->registerObject(u"/org/freedesktop/portal/desktop"_s, _portal.get(),
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+
+        _watch = std::make_unique<brizolet::x11::WindowWatch>(qPrintable(_display));
+        QVERIFY2(_watch->ok(), "no X connection with the DAMAGE extension");
+        // Events are handled the moment they arrive, so the first frame is seen as it was drawn.
+        _watchNotifier = std::make_unique<QSocketNotifier>(_watch->fileDescriptor(), QSocketNotifier::Read);
+        connect(_watchNotifier.get(), &QSocketNotifier::activated, this, [this] { _watch->poll(); });
+    }
+
+    void cleanupTestCase()
+    {
+        _watchNotifier.reset();
+        _watch.reset();
+        if (_portalConnection)
+            QDBusConnection::disconnectFromBus(u"fake-portal"_s);
+        stop(_bus);
+        stop(_xserver);
+    }
+
+    void windowAtItsPlaceAndSize_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<int>("xftDpi"); // the desktop's font resolution; 0: none
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("scale 1") << QStringList() << 0 << QStringList() << QRect(200, 60, 460, 860);
+        QTest::newRow("QT_SCALE_FACTOR 1.5")
+            << QStringList { u"QT_SCALE_FACTOR=1.5"_s } << 0 << QStringList() << QRect(300, 90, 690, 1290);
+        QTest::newRow("screen at 144 dpi")
+            << QStringList() << 144 << QStringList() << QRect(300, 90, 690, 1290);
+        QTest::newRow("command-line arguments are passed on, not read")
+            << QStringList() << 0 << QStringList { u"--mode"_s, u"dark"_s, u"Μπουλάκι.m3u"_s }
+            << QRect(200, 60, 460, 860);
+    }
+
+    void windowAtItsPlaceAndSize()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(int, xftDpi);
+        QFETCH(QStringList, arguments);
+        QFETCH(QRect, expected);
+        setPortal(true);
+        _portal->colorScheme = 1;
+        if (xftDpi) {
+            QVERIFY(xprop({ u"-root"_s, u"-f"_s, u"RESOURCE_MANAGER"_s, u"8s"_s, u"-set"_s,
+                u"RESOURCE_MANAGER"_s, u"Xft.dpi:\t%1\n"_s.arg(xftDpi) }));
+        }
+        // Read when the program connects; later runs get the default resolution again.
+        const auto restore = qScopeGuard([&] {
+            if (xftDpi)
+                xprop({ u"-root"_s, u"-remove"_s, u"RESOURCE_MANAGER"_s });
+        });
+        auto process = launch(environment, {}, arguments);
+        const auto *window = shownWindow(*process);
+        QVERIFY2(window, "no window with content appeared");
+
+        const Geometry geometry = geometryOf(window->id);
+        QCOMPARE(geometry.title, u"Μπουλάκι"_s);
+        QCOMPARE(QString::fromStdString(window->title), u"Μπουλάκι"_s);
+        QCOMPARE(QRect(geometry.x, geometry.y, geometry.width, geometry.height), expected);
+
+        // Mapped once, and what it showed first was already the application.
+        QCOMPARE(window->maps, 1);
+        QCOMPARE(window->unmaps, 0);
+        QVERIFY(window->firstFrame);
+        QVERIFY2(window->firstFrameHasContent, "the first frame after mapping was empty");
+        // The content has the keyboard.
+        QTRY_COMPARE(_watch->focusedWindow(), window->id);
+        // The window icon comes once the first frame is out.
+        QTRY_VERIFY(xprop({ u"-id"_s, QString::number(window->id), u"_NET_WM_ICON"_s })
+                        .value_or(QString())
+                        .contains(u"Icon ("_s));
+
+        QCOMPARE(closeAndWait(*process, window->id), 0);
+    }
+
+    void titleBarFollowsPortal_data()
+    {
+        QTest::addColumn<bool>("portal");
+        QTest::addColumn<int>("initialScheme");     // -1: the portal has no colour scheme
+        QTest::addColumn<QString>("expectedAtMap"); // empty: no property
+        QTest::newRow("dark") << true << 1 << u"dark"_s;
+        QTest::newRow("light") << true << 2 << u"light"_s;
+        QTest::newRow("no preference is light") << true << 0 << u"light"_s;
+        QTest::newRow("portal without the setting") << true << -1 << QString();
+        QTest::newRow("no portal") << false << -1 << QString();
+    }
+
+    void titleBarFollowsPortal()
+    {
+        QFETCH(bool, portal);
+        QFETCH(int, initialScheme);
+        QFETCH(QString, expectedAtMap);
+        setPortal(portal);
+        _portal->colorScheme = initialScheme < 0 ? std::nullopt : std::optional<uint>(uint(initialScheme));
+        auto process = launch();
+        const auto *window = shownWindow(*process);
+        QVERIFY2(window, "no window with content appeared");
+
+        // Already in place when the window was mapped, so the title bar never flips after showing.
+        const auto atMap = window->variantAtFirstMap;
+        QCOMPARE(atMap ? QString::fromStdString(*atMap) : QString(), expectedAtMap);
+
+        if (portal) {
+            const auto variantBecomes = [&](uint scheme, const QString &expected) {
+                _portal->change(scheme, *_portalConnection);
+                return QTest::qWaitFor(
+                    [&] {
+                        _watch->poll();
+                        return window->variant && QString::fromStdString(*window->variant) == expected;
+                    },
+                    10000);
+            };
+            for (const auto &[scheme, expected] : { std::pair(1u, u"dark"_s), std::pair(2u, u"light"_s),
+                     std::pair(1u, u"dark"_s), std::pair(0u, u"light"_s) }) {
+                QVERIFY2(variantBecomes(scheme, expected),
+                    qPrintable(u"values so far: "_s + QString::fromStdString(window->variantHistory)));
+            }
+        }
+
+        QCOMPARE(closeAndWait(*process, window->id), 0);
+    }
+
+    void exitCodeOneWithoutWindowSystem()
+    {
+        // A display nobody serves: the window cannot be created.
+        auto process = launch({}, u":%1"_s.arg(4000 + (QCoreApplication::applicationPid() % 1000)));
+        QVERIFY(process->waitForFinished(30000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHost)
+#include "tst_host.moc"
