@@ -1,10 +1,16 @@
 #include "app_main.h"
 
+#include "audio/audio_backend.h"
+#include "audio/gst_audio_player.h"
+#include "audio/radio_audio_handler.h"
 #include "content/fonts.h"
 #include "data/local_store.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
+#include "state/player_controller.h"
+#include "state/player_controller_qml.h"
 #include "state/theme_controller.h"
+#include "util/clock.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -13,12 +19,24 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace brizolet {
+
+namespace {
+
+QCoro::Task<RadioAudioHandler *> _createAudioHandler(Clock &clock, QObject *owner)
+{
+    co_return new RadioAudioHandler(
+        std::make_unique<GstAudioPlayer>(), clock,
+        {QStandardPaths::writableLocation(QStandardPaths::CacheLocation), u":/"_s}, owner);
+}
+
+} // namespace
 
 QCoro::Task<void> main(QQuickView &view)
 {
@@ -30,6 +48,11 @@ QCoro::Task<void> main(QQuickView &view)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     loadBundledFonts();
 
+    // 2. The audio backend, then 3. the audio engine, which lives for the whole run.
+    initAudioBackend();
+    auto *clock = new SystemClock(owner);
+    RadioAudioHandler *audio = co_await _createAudioHandler(*clock, owner);
+
     // 4. Preferences store, read in full here; later reads are from memory.
     auto *settings
         = new QSettings(QSettings::IniFormat, QSettings::UserScope, u"Brizolet"_s, u"brizolet"_s, owner);
@@ -39,12 +62,16 @@ QCoro::Task<void> main(QQuickView &view)
     http->setObjectName(u"sharedHttpClient"_s);
     auto *store = new LocalStore(settings, owner);
 
-    // The system's light/dark setting and accent colours arrive on the event loop and follow
-    // changes live; the theme controller reads the listener's choices from the store.
+    // 8. The last station.
+    const std::optional<Station> lastStation = store->loadLastStation();
+
+    // 9. The state objects that every screen reads. The system's light/dark setting and accent
+    // colours arrive on the event loop and follow changes live.
     auto *systemTheme = new SystemTheme(owner);
     followSystemTheme(systemTheme);
     SystemThemeForeign::systemTheme = systemTheme;
     ThemeControllerForeign::controller = new ThemeController(store, owner);
+    PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, lastStation, owner);
 
     // 10. The root element.
     QQmlEngine *engine = view.engine();
@@ -52,7 +79,6 @@ QCoro::Task<void> main(QQuickView &view)
     view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
     if (view.status() != QQuickView::Ready)
         throw std::runtime_error("The root element could not be created");
-    co_return;
 }
 
 } // namespace brizolet

@@ -59,6 +59,8 @@ PortalThemeReader::PortalThemeReader(SystemTheme *theme, const QDBusConnection &
     , _theme(theme)
     , _bus(bus)
 {
+    // Matching the signal by its slot's signature fails silently until the type is known by name.
+    qRegisterMetaType<QDBusVariant>();
     _bus.connect(kService, kPath, kInterface, u"SettingChanged"_s, this,
         SLOT(_onSettingChanged(QString, QString, QDBusVariant)));
 
