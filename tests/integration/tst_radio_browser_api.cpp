@@ -211,7 +211,7 @@ private Q_SLOTS:
         QTest::newRow("last stalls in the body")
             << stalled << u"^RadioBrowserException: Timed out after 300 ms: http://%1/"_s;
         QTest::newRow("last sends malformed JSON")
-            << Answer::ok("[{\"name\":") << u"^RadioBrowserException: \\[json.exception.parse_error"_s;
+            << Answer::ok("[{\"name\":") << u"^RadioBrowserException: Malformed JSON at offset \\d+: "_s;
         QTest::newRow("last sends invalid UTF-8") << Answer::ok(
             "[{\"name\":\"\xff\"}]") << u"^RadioBrowserException: The answer is not valid UTF-8$"_s;
         QTest::newRow("last drops the connection")

@@ -1,10 +1,16 @@
 // Directory records to stations: which records are rejected, and what is derived from the free
 // text of name, region and tags.
 
+#include "data/radio_browser_answer.h"
 #include "models/station.h"
 #include "models/station_radio_browser.h"
 
+#include "test_paths.h"
+
+#include <QFile>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using namespace brizolet;
@@ -27,6 +33,25 @@ Json record(const char *overrides)
     return base;
 }
 
+// The record as the directory answer's own reader sees it.
+radio_browser_mapping::DirectoryRecord asRead(const Json &record)
+{
+    const auto answer = radio_browser_answer::read(QByteArray::fromStdString(Json::array({ record }).dump()));
+    return answer.records.value(0);
+}
+
+// The directory list goes through its own reader, single records through nlohmann's; both must give
+// the same station.
+std::optional<Station> map(const Json &record)
+{
+    std::optional<Station> viaNlohmann = Station::fromRadioBrowser(record);
+    const std::optional<Station> viaReader = radio_browser_mapping::fromRecord(asRead(record));
+    if (viaNlohmann.has_value() != viaReader.has_value()
+        || (viaReader && viaReader->toJson() != viaNlohmann->toJson()))
+        throw std::logic_error("the two record readers disagree");
+    return viaNlohmann;
+}
+
 const QString absent = u"<absent>"_s;
 
 QString orAbsent(const std::optional<QString> &value)
@@ -42,10 +67,10 @@ class TestRadioBrowserMapping : public QObject {
 private Q_SLOTS:
     void fullRecord()
     {
-        const auto station = Station::fromRadioBrowser(
-            record("{'stationuuid':'960e-11','name':'  Δίεση 101,3  ','url':'http://old.example/d',"
-                   "'url_resolved':' https://s.example/diesi ','favicon':' https://diesi.gr/icon.png ',"
-                   "'tags':'Greek,POP','state':'Attica'}"));
+        const auto station
+            = map(record("{'stationuuid':'960e-11','name':'  Δίεση 101,3  ','url':'http://old.example/d',"
+                         "'url_resolved':' https://s.example/diesi ','favicon':' https://diesi.gr/icon.png ',"
+                         "'tags':'Greek,POP','state':'Attica'}"));
         QVERIFY(station);
         QCOMPARE(station->id(), u"rb:960e-11"_s);
         QCOMPARE(station->name(), u"Δίεση 101,3"_s);
@@ -80,7 +105,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, overrides);
         QFETCH(bool, accepted);
-        QCOMPARE(Station::fromRadioBrowser(record(overrides.constData())).has_value(), accepted);
+        QCOMPARE(map(record(overrides.constData())).has_value(), accepted);
     }
 
     void derivedFields_data()
@@ -164,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, overrides);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        const auto station = Station::fromRadioBrowser(record(overrides.constData()));
+        const auto station = map(record(overrides.constData()));
         QVERIFY(station);
         QString actual;
         if (field == u"streamUrl"_s)
@@ -182,12 +207,36 @@ private Q_SLOTS:
 
     void onlyTheThreeFieldsThatMatter()
     {
-        const auto station = Station::fromRadioBrowser(
-            Json { { "stationuuid", "u-2" }, { "name", "Ράδιο Κρήτη" }, { "url", "http://k/r" } });
+        const auto station
+            = map(Json { { "stationuuid", "u-2" }, { "name", "Ράδιο Κρήτη" }, { "url", "http://k/r" } });
         QVERIFY(station);
         QCOMPARE(QString::fromStdString(station->toJson().dump()),
             u"{'id':'rb:u-2','name':'Ράδιο Κρήτη','streamUrl':'http://k/r','genres':[],'source':'radioBrowser'}"_s
                 .replace(u'\'', u'"'));
+    }
+
+    void fixtureReadersAgree()
+    {
+        // Every record of the directory fixture, read both ways, maps to the same station or to
+        // the same rejection.
+        QFile file(test::sourcePath(u"tests/fixtures/radio_browser/stations_gr.json"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray body = file.readAll();
+        const Json records = Json::parse(body.toStdString());
+        const auto answer = radio_browser_answer::read(body);
+        QCOMPARE(answer.records.size(), qsizetype(records.size()));
+        int accepted = 0;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const auto viaNlohmann = Station::fromRadioBrowser(records[i]);
+            const auto viaReader = radio_browser_mapping::fromRecord(answer.records.at(qsizetype(i)));
+            QCOMPARE(viaReader.has_value(), viaNlohmann.has_value());
+            if (viaReader) {
+                QCOMPARE(QString::fromStdString(viaReader->toJson().dump()),
+                    QString::fromStdString(viaNlohmann->toJson().dump()));
+                ++accepted;
+            }
+        }
+        QCOMPARE(accepted, 15); // 19 less bit rate 1001, blank name, null name, no address
     }
 
     void helpersAlone()

@@ -55,6 +55,59 @@ private Q_SLOTS:
         QCOMPARE(RadioBrowserApi::_urlKey(address), key);
     }
 
+    void shortcutMatchesParsing_data()
+    {
+        // Addresses on both sides of the shortcut's limits: its key must equal the parsed one.
+        QTest::addColumn<QString>("address");
+        const char *addresses[]
+            = { "http://a.gr/live", "HTTPS://Radio.Example.GR:443/Live/", "http://a.gr:80",
+                  "http://a.gr:080/x", "http://a.gr:8000", "http://a.gr:65535/x", "http://a.gr:65536/x",
+                  "http://a.gr:/x", "http://a.gr?x=1", "http://a.gr#frag", "http://a.gr/;stream.mp3",
+                  "http://a.gr/a%20b", "http://a.gr/a b", "http://a.gr/./x", "http://a.gr/x/../y",
+                  "http://127.0.0.1:8000/s", "http://127.1/s", "http://[::1]:8000/s", "http://user:pw@a.gr/s",
+                  "http://xn--hxakic4aa.gr/s", "http://a..gr/s", "http://a.gr./s", "http://-a.gr/s",
+                  "http://a_b.gr/s", "ftp://a.gr/s", "icecast+http://a.gr/s", "http://a.gr/s?q=[1]",
+                  "http://a.gr/s?q=%zz", "http://a.gr/s?q=ά", "http://ράδιο.gr/s", "http:/a.gr/s",
+                  "http//a.gr", "a.gr/live", "", "http://", "http://a.gr:99999999/s", "HTTP://A.GR:80/S//" };
+        for (const char *address : addresses)
+            QTest::newRow(address) << QString::fromUtf8(address);
+    }
+
+    void shortcutMatchesParsing()
+    {
+        QFETCH(QString, address);
+        QCOMPARE(RadioBrowserApi::_urlKey(address), RadioBrowserApi::_urlKeyParsed(address));
+    }
+
+    void nameWithFrequencyKey_data()
+    {
+        // identityKeys builds the name-and-frequency key from the name's own pieces; it must be
+        // the key of the joined text.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("frequency");
+        QTest::newRow("frequency in the name") << u"Δίεση 101.3"_s << u"101.3"_s;
+        QTest::newRow("noise at the end") << u"Diesi FM"_s << u"101,3"_s;
+        QTest::newRow("noise only") << u"FM Radio"_s << u"95.2"_s;
+        QTest::newRow("frequency with noise") << u"Kiss"_s << u"FM 90.9"_s;
+        QTest::newRow("split repeat") << u"Love 97"_s << u".597.5"_s;
+        QTest::newRow("digits meet") << u"Radio 1"_s << u"01.3"_s;
+        QTest::newRow("punctuation name") << u"!!!"_s << u"88.0"_s;
+        QTest::newRow("empty frequency") << u"Alpha"_s << QString();
+    }
+
+    void nameWithFrequencyKey()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, frequency);
+        const Station s = station(u"x"_s, name, u"http://x/s"_s, frequency);
+        QSet<QString> expected { u"url:x/s"_s };
+        if (const QString key = RadioBrowserApi::_nameKey(name); !key.isEmpty())
+            expected.insert(u"name:"_s + key);
+        if (const QString key = RadioBrowserApi::_nameKey(name + u' ' + frequency); !key.isEmpty())
+            expected.insert(u"name:"_s + key);
+        QCOMPARE(RadioBrowserApi::identityKeys(s), expected);
+    }
+
     void nameKey_data()
     {
         QTest::addColumn<QString>("text");

@@ -82,10 +82,15 @@ QList<Station> CuratedRepository::parse(const QString &text) const
         const std::optional<QString> &logo = station.logoAsset();
         if (!logo || _logos.contains(*logo))
             continue;
-        Station::Fields fields = station.fields();
-        fields.logoAsset.reset();
-        fields.source = StationSource::curated;
-        station = Station(station.id(), station.name(), station.streamUrl(), std::move(fields));
+        const Station::Fields &old = station.fields();
+        station = Station(station.id(), station.name(), station.streamUrl(),
+            Station::Fields {
+                .frequency = old.frequency,
+                .city = old.city,
+                .genres = old.genres,
+                .logoUrl = old.logoUrl,
+                .source = StationSource::curated,
+            });
     }
     return stations;
 }

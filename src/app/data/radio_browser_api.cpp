@@ -2,7 +2,11 @@
 
 #include "config.h"
 #include "data/http.h"
+#include "models/station_radio_browser.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUtf8StringView>
@@ -29,13 +33,6 @@ QUrl urlOf(const QString &scheme, const QString &host, const QString &path, cons
     if (!query.isEmpty())
         url.setQuery(query);
     return url;
-}
-
-Json parseUtf8Json(const QByteArray &body)
-{
-    if (!QUtf8StringView(body).isValidUtf8())
-        throw std::runtime_error("The answer is not valid UTF-8");
-    return Json::parse(body.constBegin(), body.constEnd());
 }
 
 void throwIfGone(const std::weak_ptr<const bool> &alive)
@@ -84,14 +81,18 @@ QCoro::Task<QStringList> RadioBrowserApi::_serverHosts()
         const http::Response response
             = co_await http::get(*_client, discovery, { .total = _settings.timeLimit });
         if (response.status == 200) {
-            const Json servers = parseUtf8Json(response.body);
-            if (!servers.is_array())
+            if (!QUtf8StringView(response.body).isValidUtf8())
+                throw std::runtime_error("The server list is not valid UTF-8");
+            const QJsonDocument servers = QJsonDocument::fromJson(response.body);
+            if (!servers.isArray())
                 throw std::runtime_error("The server list is not an array");
-            for (const Json &server : servers) {
-                const std::string &name = server.at("name").get_ref<const std::string &>();
-                const QString host = toQString(name);
-                if (!hosts.contains(host))
-                    hosts.append(host);
+            const QJsonArray array = servers.array();
+            for (const QJsonValue &server : array) {
+                const QJsonValue name = server.toObject().value(u"name"_s);
+                if (!name.isString())
+                    throw std::runtime_error("A server without a name");
+                if (!hosts.contains(name.toString()))
+                    hosts.append(name.toString());
             }
         }
     } catch (const std::exception &) {
@@ -107,7 +108,7 @@ QCoro::Task<QStringList> RadioBrowserApi::_serverHosts()
     co_return hosts;
 }
 
-QCoro::Task<Json> RadioBrowserApi::_getJson(QUrlQuery query)
+QCoro::Task<radio_browser_answer::StationsAnswer> RadioBrowserApi::_getJson(QUrlQuery query)
 {
     const std::weak_ptr<const bool> alive = _alive;
     QNetworkAccessManager *const client = _client;
@@ -122,7 +123,7 @@ QCoro::Task<Json> RadioBrowserApi::_getJson(QUrlQuery query)
             const http::Response response
                 = co_await http::get(*client, urlOf(scheme, host, stationsPath, query), limits);
             if (response.status == 200)
-                co_return parseUtf8Json(response.body);
+                co_return radio_browser_answer::read(response.body);
             lastError = u"HTTP %1 from %2"_s.arg(response.status).arg(host);
         } catch (const std::exception &error) {
             lastError = QString::fromUtf8(error.what());
@@ -131,16 +132,14 @@ QCoro::Task<Json> RadioBrowserApi::_getJson(QUrlQuery query)
     throw RadioBrowserException(lastError);
 }
 
-QList<Station> RadioBrowserApi::_stationsFromAnswer(const Json &answer)
+QList<Station> RadioBrowserApi::_stationsFromAnswer(const radio_browser_answer::StationsAnswer &answer)
 {
-    if (!answer.is_array())
+    if (!answer.arrayOfObjects)
         throw StationTypeError("The directory's answer must be an array of station records");
     QList<Station> stations;
-    stations.reserve(qsizetype(answer.size()));
-    for (const Json &record : answer) {
-        if (!record.is_object())
-            throw StationTypeError("The directory's answer must be an array of station records");
-        if (std::optional<Station> station = Station::fromRadioBrowser(record))
+    stations.reserve(answer.records.size());
+    for (const radio_browser_mapping::DirectoryRecord &record : answer.records) {
+        if (std::optional<Station> station = radio_browser_mapping::fromRecord(record))
             stations.append(std::move(*station));
     }
     return dedupe(stations);
@@ -157,7 +156,7 @@ QCoro::Task<QList<Station>> RadioBrowserApi::greekStations(bool refresh)
     query.addQueryItem(u"order"_s, u"clickcount"_s);
     query.addQueryItem(u"reverse"_s, u"true"_s);
     query.addQueryItem(u"limit"_s, u"3000"_s);
-    const Json answer = co_await _getJson(query);
+    const radio_browser_answer::StationsAnswer answer = co_await _getJson(query);
     throwIfGone(alive);
 
     QList<Station> stations = _stationsFromAnswer(answer);

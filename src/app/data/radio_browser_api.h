@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/radio_browser_answer.h"
 #include "models/station.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
+#include <QVarLengthArray>
 
 #include <qcoro/qcorotask.h>
 
@@ -60,18 +62,27 @@ public:
 
     /// Address and name keys; two stations sharing one are the same station.
     [[nodiscard]] static QSet<QString> identityKeys(const Station &station);
+    /// The same keys without building a set (one or two of them may be equal), for the loops
+    /// over the whole directory list.
+    using KeyList = QVarLengthArray<QString, 3>;
+    [[nodiscard]] static KeyList _keyList(const Station &station);
     /// Drops every station that shares a key with one kept before it.
     [[nodiscard]] static QList<Station> dedupe(const QList<Station> &stations);
     [[nodiscard]] static QString _urlKey(const QString &address);
+    /// _urlKey through full URI parsing; _urlKey gives the same key faster for plain addresses.
+    [[nodiscard]] static QString _urlKeyParsed(const QString &address);
     [[nodiscard]] static QString _nameKey(const QString &text);
 
     /// Maps a stations answer and removes repeats; shared by the request and the benchmark.
-    [[nodiscard]] static QList<Station> _stationsFromAnswer(const Json &answer);
+    /// Throws StationTypeError when the answer is not an array of objects.
+    [[nodiscard]] static QList<Station> _stationsFromAnswer(
+        const radio_browser_answer::StationsAnswer &answer);
 
     /// The mirrors in the order they are tried; found once per run, never fails.
     [[nodiscard]] QCoro::Task<QStringList> _serverHosts();
-    /// The stations request with `query`, tried on each mirror in turn.
-    [[nodiscard]] QCoro::Task<Json> _getJson(QUrlQuery query);
+    /// The stations request with `query`, tried on each mirror in turn; the answer as far as the
+    /// mapping reads it.
+    [[nodiscard]] QCoro::Task<radio_browser_answer::StationsAnswer> _getJson(QUrlQuery query);
 
 private:
     QNetworkAccessManager *_client;

@@ -5,14 +5,114 @@
 
 #include "util/greek_text.h"
 
-#include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace brizolet {
 
-QString RadioBrowserApi::_urlKey(const QString &address)
+namespace {
+
+void dropTrailingSlashes(QString &key)
+{
+    qsizetype end = key.size();
+    while (end > 0 && key.at(end - 1) == u'/')
+        --end;
+    key.truncate(end);
+}
+
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The key of an address of the everyday form scheme://host[:port][/path][?query][#fragment] with
+// a plain host name, an unremarkable port and a path of unreserved characters only; absent for
+// anything else, which goes through URI parsing. The result equals what parsing gives.
+std::optional<QString> plainUrlKey(QStringView address)
+{
+    const qsizetype n = address.size();
+    qsizetype i = 0;
+    if (n == 0 || !isAsciiLetter(address[0].unicode()))
+        return std::nullopt;
+    while (i < n
+        && (isAsciiLetter(address[i].unicode()) || isAsciiDigit(address[i].unicode()) || address[i] == u'+'
+            || address[i] == u'.' || address[i] == u'-'))
+        ++i;
+    if (!address.sliced(i).startsWith(u"://"))
+        return std::nullopt;
+    const QString scheme = address.first(i).toString().toLower();
+    i += 3;
+
+    const qsizetype hostStart = i;
+    bool hasLetter = false;
+    while (i < n) {
+        const char16_t c = address[i].unicode();
+        if (isAsciiLetter(c))
+            hasLetter = true;
+        else if (!isAsciiDigit(c) && c != u'.' && c != u'-')
+            break;
+        ++i;
+    }
+    const QStringView host = address.sliced(hostStart, i - hostStart);
+    // Numeric hosts are IP addresses with forms of their own, and IDN hosts are decoded.
+    if (host.isEmpty() || !hasLetter || host.endsWith(u'.') || host.startsWith(u'.') || host.contains(u"..")
+        || host.contains(u"xn--", Qt::CaseInsensitive) || host.startsWith(u'-'))
+        return std::nullopt;
+
+    QString key = host.toString().toLower();
+    if (i < n && address[i] == u':') {
+        const qsizetype portStart = ++i;
+        while (i < n && isAsciiDigit(address[i].unicode()))
+            ++i;
+        const QStringView digits = address.sliced(portStart, i - portStart);
+        if (digits.isEmpty() || digits.size() > 5 || digits.front() == u'0')
+            return std::nullopt;
+        const int port = digits.toInt();
+        if (port > 65535)
+            return std::nullopt;
+        const bool defaultPort = (scheme == u"http" && port == 80) || (scheme == u"https" && port == 443);
+        if (!defaultPort) {
+            key += u':';
+            key += digits;
+        }
+    }
+    if (i < n && address[i] != u'/' && address[i] != u'?' && address[i] != u'#')
+        return std::nullopt;
+
+    const qsizetype pathStart = i;
+    while (i < n && address[i] != u'?' && address[i] != u'#') {
+        const char16_t c = address[i].unicode();
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'/' && c != u'.' && c != u'-' && c != u'_'
+            && c != u'~')
+            return std::nullopt;
+        ++i;
+    }
+    const QStringView path = address.sliced(pathStart, i - pathStart);
+    if (path.contains(u"/."))
+        return std::nullopt; // dot segments
+    // Query and fragment are left out of the key, but must not be what makes the address invalid.
+    for (; i < n; ++i) {
+        const char16_t c = address[i].unicode();
+        if (c <= u' ' || c >= 0x7F || c == u'%' || c == u'[' || c == u']')
+            return std::nullopt;
+    }
+    key += path;
+    dropTrailingSlashes(key);
+    return key;
+}
+
+} // namespace
+
+QString RadioBrowserApi::_urlKeyParsed(const QString &address)
 {
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid())
@@ -24,40 +124,118 @@ QString RadioBrowserApi::_urlKey(const QString &address)
     if (port != -1 && !defaultPort)
         key += u':' + QString::number(port);
     key += url.path(QUrl::PrettyDecoded);
-    qsizetype end = key.size();
-    while (end > 0 && key.at(end - 1) == u'/')
-        --end;
-    key.truncate(end);
+    dropTrailingSlashes(key);
     return key;
 }
 
+QString RadioBrowserApi::_urlKey(const QString &address)
+{
+    if (std::optional<QString> key = plainUrlKey(address))
+        return *key;
+    return _urlKeyParsed(address);
+}
+
+namespace {
+
+// A word as a regular expression's \b sees it.
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Drops the whole words fm, radio and radiofono and every space: what "\b(fm|radio|radiofono)\b"
+// removal followed by space removal gives, in one pass.
+QString withoutNoise(QStringView key)
+{
+    QString out;
+    out.reserve(key.size());
+    qsizetype i = 0;
+    while (i < key.size()) {
+        if (!isWordChar(key[i])) {
+            if (key[i] != u' ')
+                out.append(key[i]);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < key.size() && isWordChar(key[end]))
+            ++end;
+        const QStringView word = key.sliced(i, end - i);
+        if (word != u"fm" && word != u"radio" && word != u"radiofono")
+            out.append(word);
+        i = end;
+    }
+    return out;
+}
+
+// Replaces each "(\d+\.\d)\1" by one copy, leftmost first, as a regular expression would. At any
+// start, \d+ can only match up to the point (a shorter run would be followed by a digit), so there
+// is one candidate per start and no backtracking to imitate.
+QString withoutRepeatedFrequency(const QString &text)
+{
+    if (!text.contains(u'.'))
+        return text;
+    const QStringView view(text);
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < view.size()) {
+        if (isDigit(view[i])) {
+            qsizetype point = i;
+            while (point < view.size() && isDigit(view[point]))
+                ++point;
+            if (point + 1 < view.size() && view[point] == u'.' && isDigit(view[point + 1])) {
+                const QStringView group = view.sliced(i, point + 2 - i);
+                if (view.sliced(point + 2).startsWith(group)) {
+                    out.append(group);
+                    i = point + 2 + group.size();
+                    continue;
+                }
+            }
+        }
+        out.append(view[i]);
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
 QString RadioBrowserApi::_nameKey(const QString &text)
 {
-    // The key holds only [a-z0-9.] and single spaces, so ASCII word boundaries are the right ones.
-    static const QRegularExpression noiseWords(u"\\b(fm|radio|radiofono)\\b"_s);
-    static const QRegularExpression repeatedFrequency(u"(\\d+\\.\\d)\\1"_s);
-    QString key = searchKeyOf(text);
-    key.remove(noiseWords);
-    key.remove(u' ');
-    if (key.contains(u'.'))
-        key.replace(repeatedFrequency, u"\\1"_s);
-    return key;
+    return withoutRepeatedFrequency(withoutNoise(searchKeyOf(text)));
+}
+
+RadioBrowserApi::KeyList RadioBrowserApi::_keyList(const Station &station)
+{
+    KeyList keys;
+    keys.append(u"url:"_s + _urlKey(station.streamUrl()));
+    // _nameKey(name + ' ' + frequency) without doing the name twice: the search key of the joined
+    // text is the two keys joined by a space, and the noise words end at that space, so only the
+    // last step has to see the whole.
+    const QString name = withoutNoise(searchKeyOf(station.name()));
+    const QString nameKey = withoutRepeatedFrequency(name);
+    if (!nameKey.isEmpty())
+        keys.append(u"name:"_s + nameKey);
+    if (station.frequency()) {
+        const QString withFrequency
+            = withoutRepeatedFrequency(name + withoutNoise(searchKeyOf(*station.frequency())));
+        if (!withFrequency.isEmpty())
+            keys.append(u"name:"_s + withFrequency);
+    }
+    return keys;
 }
 
 QSet<QString> RadioBrowserApi::identityKeys(const Station &station)
 {
-    QSet<QString> keys;
-    keys.reserve(3);
-    keys.insert(u"url:"_s + _urlKey(station.streamUrl()));
-    const QString name = _nameKey(station.name());
-    if (!name.isEmpty())
-        keys.insert(u"name:"_s + name);
-    if (station.frequency()) {
-        const QString withFrequency = _nameKey(station.name() + u' ' + *station.frequency());
-        if (!withFrequency.isEmpty())
-            keys.insert(u"name:"_s + withFrequency);
-    }
-    return keys;
+    const KeyList keys = _keyList(station);
+    return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
 QList<Station> RadioBrowserApi::dedupe(const QList<Station> &stations)
@@ -67,10 +245,11 @@ QList<Station> RadioBrowserApi::dedupe(const QList<Station> &stations)
     QList<Station> kept;
     kept.reserve(stations.size());
     for (const Station &station : stations) {
-        const QSet<QString> keys = identityKeys(station);
-        if (seen.intersects(keys))
+        const KeyList keys = _keyList(station);
+        if (std::any_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return seen.contains(key); }))
             continue;
-        seen.unite(keys);
+        for (const QString &key : keys)
+            seen.insert(key);
         kept.append(station);
     }
     return kept;
