@@ -59,16 +59,18 @@ private Q_SLOTS:
     {
         // Addresses on both sides of the shortcut's limits: its key must equal the parsed one.
         QTest::addColumn<QString>("address");
-        const char *addresses[]
-            = { "http://a.gr/live", "HTTPS://Radio.Example.GR:443/Live/", "http://a.gr:80",
-                  "http://a.gr:080/x", "http://a.gr:8000", "http://a.gr:65535/x", "http://a.gr:65536/x",
-                  "http://a.gr:/x", "http://a.gr?x=1", "http://a.gr#frag", "http://a.gr/;stream.mp3",
-                  "http://a.gr/a%20b", "http://a.gr/a b", "http://a.gr/./x", "http://a.gr/x/../y",
-                  "http://127.0.0.1:8000/s", "http://127.1/s", "http://[::1]:8000/s", "http://user:pw@a.gr/s",
-                  "http://xn--hxakic4aa.gr/s", "http://a..gr/s", "http://a.gr./s", "http://-a.gr/s",
-                  "http://a_b.gr/s", "ftp://a.gr/s", "icecast+http://a.gr/s", "http://a.gr/s?q=[1]",
-                  "http://a.gr/s?q=%zz", "http://a.gr/s?q=ά", "http://ράδιο.gr/s", "http:/a.gr/s",
-                  "http//a.gr", "a.gr/live", "", "http://", "http://a.gr:99999999/s", "HTTP://A.GR:80/S//" };
+        const char *addresses[] = { "http://a.gr/live", "HTTPS://Radio.Example.GR:443/Live/",
+            "http://a.gr:80", "http://a.gr:080/x", "http://a.gr:8000", "http://a.gr:65535/x",
+            "http://a.gr:65536/x", "http://a.gr:/x", "http://a.gr?x=1", "http://a.gr#frag",
+            "http://a.gr/;stream.mp3", "http://a.gr/a%20b", "http://a.gr/a b", "http://a.gr/./x",
+            "http://a.gr/x/../y", "http://127.0.0.1:8000/s", "http://127.1/s", "http://[::1]:8000/s",
+            "http://user:pw@a.gr/s", "http://xn--hxakic4aa.gr/s", "http://a..gr/s", "http://a.gr./s",
+            "http://-a.gr/s", "http://a-.gr/s", "HTamplTPS://Ra-/", "http://a.b-/s",
+            "http://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.gr/s",
+            "http://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.gr/s", "http://a_b.gr/s",
+            "ftp://a.gr/s", "icecast+http://a.gr/s", "http://a.gr/s?q=[1]", "http://a.gr/s?q=%zz",
+            "http://a.gr/s?q=ά", "http://ράδιο.gr/s", "http:/a.gr/s", "http//a.gr", "a.gr/live", "",
+            "http://", "http://a.gr:99999999/s", "HTTP://A.GR:80/S//" };
         for (const char *address : addresses)
             QTest::newRow(address) << QString::fromUtf8(address);
     }

@@ -64,9 +64,13 @@ std::optional<QString> plainUrlKey(QStringView address)
     }
     const QStringView host = address.sliced(hostStart, i - hostStart);
     // Numeric hosts are IP addresses with forms of their own, and IDN hosts are decoded.
-    if (host.isEmpty() || !hasLetter || host.endsWith(u'.') || host.startsWith(u'.') || host.contains(u"..")
-        || host.contains(u"xn--", Qt::CaseInsensitive) || host.startsWith(u'-'))
+    if (!hasLetter || host.contains(u"xn--", Qt::CaseInsensitive))
         return std::nullopt;
+    for (QStringView label : host.split(u'.')) {
+        // What URI parsing accepts as a label of a host name.
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
+            return std::nullopt;
+    }
 
     QString key = host.toString().toLower();
     if (i < n && address[i] == u':') {
