@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -65,8 +66,9 @@ QCoro::Task<Response> get(QNetworkAccessManager &client, QUrl url, Limits limits
     bool tooLarge = false;
     // Aborting is queued: abort() finishes the reply on the spot, which would resume this coroutine
     // and end this frame inside the very signal that asked for the abort.
-    auto abortLater = [reply = reply.get()] {
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    auto abortLater = [guard = QPointer<QNetworkReply>(reply.get())] {
+        if (guard)
+            QMetaObject::invokeMethod(guard, &QNetworkReply::abort, Qt::QueuedConnection);
     };
     // Receiver of every connection below; it goes with the frame, and the connections with it.
     const QObject scope;
