@@ -62,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (answer.has_value() != json.has_value()) {
         // Known differences: the reader bounds nesting, keeps lone surrogates and out-of-range
-        // numbers, and (like the directory's other clients) does not skip a byte order mark.
+        // numbers, does not skip a byte order mark, and reads on past a NUL byte where nlohmann
+        // takes it for the end of the text.
         const bool known = readerError.find("nested too deeply") != std::string::npos
-            || nlohmannError.find("surrogate") != std::string::npos
+            || std::memchr(data, 0, size) != nullptr || nlohmannError.find("surrogate") != std::string::npos
             || nlohmannError.find("out_of_range.406") != std::string::npos
             || (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0);
         check(known);

@@ -53,18 +53,19 @@ std::optional<QString> plainUrlKey(QStringView address)
     i += 3;
 
     const qsizetype hostStart = i;
-    bool hasLetter = false;
     while (i < n) {
         const char16_t c = address[i].unicode();
-        if (isAsciiLetter(c))
-            hasLetter = true;
-        else if (!isAsciiDigit(c) && c != u'.' && c != u'-')
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'.' && c != u'-')
             break;
         ++i;
     }
     const QStringView host = address.sliced(hostStart, i - hostStart);
-    // Numeric hosts are IP addresses with forms of their own, and IDN hosts are decoded.
-    if (!hasLetter || host.contains(u"xn--", Qt::CaseInsensitive))
+    // IDN hosts are decoded, and a host whose labels all read as numbers (decimal, 0x hex or 0
+    // octal) is an IPv4 address with forms of its own: a last label starting with a letter rules
+    // that out.
+    const qsizetype lastLabel = host.lastIndexOf(u'.') + 1;
+    if (lastLabel >= host.size() || !isAsciiLetter(host[lastLabel].unicode())
+        || host.contains(u"xn--", Qt::CaseInsensitive))
         return std::nullopt;
     for (QStringView label : host.split(u'.')) {
         // What URI parsing accepts as a label of a host name.
