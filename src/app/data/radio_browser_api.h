@@ -1,0 +1,96 @@
+#pragma once
+
+#include "data/radio_browser_answer.h"
+#include "models/station.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+#include <QVarLengthArray>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+namespace brizolet {
+
+/// The directory could not be reached on any mirror.
+class RadioBrowserException : public std::runtime_error {
+public:
+    explicit RadioBrowserException(const QString &message);
+
+    [[nodiscard]] const QString &message() const { return _message; }
+
+private:
+    QString _message;
+};
+
+/// Where and how the directory is asked. The defaults come from the build settings.
+struct RadioBrowserSettings {
+    QString discoveryHost;
+    /// Exactly three in the build; used when discovery names no mirror.
+    QStringList fallbackHosts;
+    QString scheme;
+    std::chrono::milliseconds timeLimit { 12000 };
+    /// Puts the mirrors into the order in which they are tried; uniformly random by default.
+    std::function<void(QStringList &)> shuffle;
+
+    [[nodiscard]] static RadioBrowserSettings fromConfig();
+};
+
+/// The Greek stations of the public Radio Browser directory, fetched once per run from whichever
+/// mirror answers first, mapped, de-duplicated and kept.
+class RadioBrowserApi {
+public:
+    explicit RadioBrowserApi(
+        QNetworkAccessManager *client, RadioBrowserSettings settings = RadioBrowserSettings::fromConfig());
+    ~RadioBrowserApi();
+    RadioBrowserApi(const RadioBrowserApi &) = delete;
+    RadioBrowserApi &operator=(const RadioBrowserApi &) = delete;
+
+    /// The kept list unless `refresh`; otherwise a new request. Throws RadioBrowserException when
+    /// no mirror answered and StationTypeError when the answer is not an array of records.
+    [[nodiscard]] QCoro::Task<QList<Station>> greekStations(bool refresh = false);
+
+    /// Address and name keys; two stations sharing one are the same station.
+    [[nodiscard]] static QSet<QString> identityKeys(const Station &station);
+    /// The same keys without building a set (one or two of them may be equal), for the loops
+    /// over the whole directory list.
+    using KeyList = QVarLengthArray<QString, 3>;
+    [[nodiscard]] static KeyList _keyList(const Station &station);
+    /// Drops every station that shares a key with one kept before it.
+    [[nodiscard]] static QList<Station> dedupe(const QList<Station> &stations);
+    [[nodiscard]] static QString _urlKey(const QString &address);
+    /// _urlKey through full URI parsing; _urlKey gives the same key faster for plain addresses.
+    [[nodiscard]] static QString _urlKeyParsed(const QString &address);
+    [[nodiscard]] static QString _nameKey(const QString &text);
+
+    /// Maps a stations answer and removes repeats; shared by the request and the benchmark.
+    /// Throws StationTypeError when the answer is not an array of objects.
+    [[nodiscard]] static QList<Station> _stationsFromAnswer(
+        const radio_browser_answer::StationsAnswer &answer);
+
+    /// The mirrors in the order they are tried; found once per run, never fails.
+    [[nodiscard]] QCoro::Task<QStringList> _serverHosts();
+    /// The stations request with `query`, tried on each mirror in turn; the answer as far as the
+    /// mapping reads it.
+    [[nodiscard]] QCoro::Task<radio_browser_answer::StationsAnswer> _getJson(QUrlQuery query);
+
+private:
+    QNetworkAccessManager *_client;
+    RadioBrowserSettings _settings;
+    std::optional<QStringList> _hosts;
+    std::optional<QList<Station>> _cachedStations;
+    // Requests still in flight when this object goes must not write into it when they end.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
+};
+
+} // namespace brizolet

@@ -1,0 +1,204 @@
+// The one HTTP helper against a loopback server: what goes out, what comes back, and each way an
+// exchange can fail to produce an answer.
+
+#include "config.h"
+#include "coro_wait.h"
+#include "data/http.h"
+#include "http_server.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using brizolet::http::HttpError;
+using namespace brizolet;
+using namespace brizolet::test;
+
+Q_DECLARE_METATYPE(brizolet::test::Answer)
+Q_DECLARE_METATYPE(brizolet::http::HttpError::Kind)
+
+class TestHttp : public QObject {
+    Q_OBJECT
+
+private:
+    Outcome<http::Response> get(const QUrl &url, http::Limits limits = { .total = 5s })
+    {
+        return wait(http::get(_client, url, limits));
+    }
+
+    static HttpError::Kind kindOf(const Outcome<http::Response> &outcome)
+    {
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const HttpError &error) {
+            return error.kind();
+        } catch (...) {
+            return HttpError::Kind(-1);
+        }
+    }
+
+    QNetworkAccessManager _client;
+
+private Q_SLOTS:
+    void answerComesBackWithStatusBodyAndType()
+    {
+        HttpServer server;
+        server.setAnswer(u"/list"_s, Answer::ok("[1,2]", "application/json; charset=utf-8"));
+        const auto outcome = get(server.url(u"/list?x=1"_s));
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText()));
+        QCOMPARE(outcome.value->status, 200);
+        QCOMPARE(outcome.value->body, "[1,2]");
+        QCOMPARE(outcome.value->contentType, "application/json; charset=utf-8");
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, "GET");
+        QCOMPARE(server.requests().first().target, "/list?x=1");
+    }
+
+    void onlyTheUserAgentIsOurs()
+    {
+        // Host, Connection, Accept-Encoding and Accept-Language are the transport's own; nothing
+        // else may appear, and a cookie set by a server must not come back on the next request.
+        HttpServer server;
+        Answer withCookie = Answer::ok("{}");
+        withCookie.headers = { { "Set-Cookie", "session=abc; Path=/" } };
+        server.setAnswer(u"/a"_s, withCookie);
+        server.setAnswer(u"/b"_s, Answer::ok("{}"));
+        QVERIFY(get(server.url(u"/a"_s)).ok());
+        QVERIFY(get(server.url(u"/b"_s)).ok());
+
+        const QList<QByteArray> expected { "accept-encoding", "accept-language", "connection", "host",
+            "user-agent" };
+        QCOMPARE(server.requests().size(), 2);
+        for (const RecordedRequest &request : server.requests()) {
+            QCOMPARE(request.header("User-Agent"), config::userAgent().toUtf8());
+            QCOMPARE(request.headerNames(), expected);
+        }
+        QVERIFY(config::userAgent().startsWith(u"Brizolet/1.0 ("_s));
+        QVERIFY(config::userAgent().endsWith(u')'));
+    }
+
+    void errorStatusIsAnAnswer()
+    {
+        HttpServer server;
+        server.setAnswer(u"/gone"_s, Answer::withStatus(404, "not here"));
+        server.setAnswer(u"/broken"_s, Answer::withStatus(503, "busy"));
+        const auto notFound = get(server.url(u"/gone"_s));
+        QVERIFY(notFound.ok());
+        QCOMPARE(notFound.value->status, 404);
+        QCOMPARE(notFound.value->body, "not here");
+        const auto unavailable = get(server.url(u"/broken"_s));
+        QVERIFY(unavailable.ok());
+        QCOMPARE(unavailable.value->status, 503);
+
+        const HttpError error = http::statusError(server.url(u"/gone"_s), 404);
+        QCOMPARE(QString::fromUtf8(error.what()), u"HTTP 404"_s);
+        QCOMPARE(error.url(), server.url(u"/gone"_s));
+        QCOMPARE(error.status(), 404);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<qint64>("maxBody");
+        QTest::addColumn<HttpError::Kind>("kind");
+
+        const QByteArray big(4096, 'x');
+        Answer stall = Answer::ok(big);
+        stall.mode = Answer::Mode::stallBody;
+        Answer late = Answer::ok("[]");
+        late.delay = 2s;
+        Answer unsized = Answer::ok(big);
+        unsized.sendLength = false;
+
+        QTest::newRow("never answering") << Answer::never() << qint64(-1) << HttpError::Kind::timeout;
+        QTest::newRow("headers then a stalled body") << stall << qint64(-1) << HttpError::Kind::timeout;
+        QTest::newRow("answer after the limit") << late << qint64(-1) << HttpError::Kind::timeout;
+        QTest::newRow("connection dropped") << Answer::drop() << qint64(-1) << HttpError::Kind::connection;
+        QTest::newRow("body over the limit, with length")
+            << Answer::ok(big) << qint64(4095) << HttpError::Kind::bodyTooLarge;
+        QTest::newRow("body over the limit, without length")
+            << unsized << qint64(4095) << HttpError::Kind::bodyTooLarge;
+    }
+
+    void failures()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(qint64, maxBody);
+        QFETCH(HttpError::Kind, kind);
+        HttpServer server;
+        server.setAnswer(u"/x"_s, answer);
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = get(server.url(u"/x"_s), { .total = 400ms, .maxBodyBytes = maxBody });
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(!outcome.ok());
+        QCOMPARE(kindOf(outcome), kind);
+        if (kind == HttpError::Kind::timeout) {
+            QVERIFY2(elapsed >= 395 && elapsed < 1500, qPrintable(QString::number(elapsed)));
+            QVERIFY(outcome.errorText().contains(u"400 ms"_s));
+        }
+        QVERIFY(outcome.errorText().contains(server.host()));
+    }
+
+    void bodyAtTheLimitIsRead()
+    {
+        HttpServer server;
+        Answer unsized = Answer::ok(QByteArray(4096, 'y'));
+        unsized.sendLength = false;
+        server.setAnswer(u"/sized"_s, Answer::ok(QByteArray(4096, 'x')));
+        server.setAnswer(u"/unsized"_s, unsized);
+        const auto sized = get(server.url(u"/sized"_s), { .total = 5s, .maxBodyBytes = 4096 });
+        QVERIFY2(sized.ok(), qPrintable(sized.errorText()));
+        QCOMPARE(sized.value->body.size(), 4096);
+        const auto open = get(server.url(u"/unsized"_s), { .total = 5s, .maxBodyBytes = 4096 });
+        QVERIFY2(open.ok(), qPrintable(open.errorText()));
+        QCOMPARE(open.value->body, QByteArray(4096, 'y'));
+    }
+
+    void slowAnswerWithinTheLimit()
+    {
+        HttpServer server;
+        Answer slow = Answer::ok("[]");
+        slow.delay = 150ms;
+        server.setAnswer(u"/slow"_s, slow);
+        const auto outcome = get(server.url(u"/slow"_s), { .total = 3s });
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText()));
+        QCOMPARE(outcome.value->body, "[]");
+    }
+
+    void refusedConnection()
+    {
+        QUrl url;
+        {
+            HttpServer gone;
+            url = gone.url(u"/x"_s);
+        }
+        const auto outcome = get(url);
+        QVERIFY(!outcome.ok());
+        QCOMPARE(kindOf(outcome), HttpError::Kind::connection);
+    }
+
+    void onlyHttpAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << u"file:///etc/hostname"_s;
+        QTest::newRow("data") << u"data:text/plain,hello"_s;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1/list.pls"_s;
+        QTest::newRow("relative") << u"/json/servers"_s;
+        QTest::newRow("no host") << u"http:///path"_s;
+    }
+
+    void onlyHttpAddresses()
+    {
+        QFETCH(QString, address);
+        const auto outcome = get(QUrl(address));
+        QVERIFY(!outcome.ok());
+        QCOMPARE(kindOf(outcome), HttpError::Kind::badUrl);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttp)
+#include "tst_http.moc"
