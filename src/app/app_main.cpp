@@ -4,11 +4,15 @@
 #include "audio/gst_audio_player.h"
 #include "audio/radio_audio_handler.h"
 #include "content/fonts.h"
+#include "data/curated_repository.h"
 #include "data/local_store.h"
+#include "data/radio_browser_api.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
 #include "state/player_controller.h"
 #include "state/player_controller_qml.h"
+#include "state/stations_controller.h"
+#include "state/stations_controller_qml.h"
 #include "state/theme_controller.h"
 #include "util/clock.h"
 
@@ -31,9 +35,8 @@ namespace {
 
 QCoro::Task<RadioAudioHandler *> _createAudioHandler(Clock &clock, QObject *owner)
 {
-    co_return new RadioAudioHandler(
-        std::make_unique<GstAudioPlayer>(), clock,
-        {QStandardPaths::writableLocation(QStandardPaths::CacheLocation), u":/"_s}, owner);
+    co_return new RadioAudioHandler(std::make_unique<GstAudioPlayer>(), clock,
+        { QStandardPaths::writableLocation(QStandardPaths::CacheLocation), u":/"_s }, owner);
 }
 
 } // namespace
@@ -57,21 +60,31 @@ QCoro::Task<void> main(QQuickView &view)
     auto *settings
         = new QSettings(QSettings::IniFormat, QSettings::UserScope, u"Brizolet"_s, u"brizolet"_s, owner);
 
-    // 5. The shared HTTP client, then the store.
+    // 5. The shared HTTP client and the directory client over it, the store, the curated list.
     auto *http = new QNetworkAccessManager(owner);
-    http->setObjectName(u"sharedHttpClient"_s);
+    auto api = std::make_unique<RadioBrowserApi>(http);
     auto *store = new LocalStore(settings, owner);
+    auto repository = std::make_unique<CuratedRepository>();
 
-    // 8. The last station.
+    // 6. The stations controller reads the favorites and both switches; 7. the curated list is in
+    // memory before the first frame, while its web refresh (and the directory, when the
+    // all-stations switch was left on) go on in the background.
+    auto *stations = new StationsController(std::move(repository), std::move(api), store, owner);
+    co_await stations->loadCurated();
+
+    // 8. The last station, in its newest curated version when the list still has it.
     const std::optional<Station> lastStation = store->loadLastStation();
+    const std::optional<Station> initialStation
+        = lastStation ? std::optional(stations->latest(*lastStation)) : std::nullopt;
 
     // 9. The state objects that every screen reads. The system's light/dark setting and accent
     // colours arrive on the event loop and follow changes live.
+    StationsControllerSingleton::instance = stations;
     auto *systemTheme = new SystemTheme(owner);
     followSystemTheme(systemTheme);
     SystemThemeForeign::systemTheme = systemTheme;
     ThemeControllerForeign::controller = new ThemeController(store, owner);
-    PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, lastStation, owner);
+    PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
 
     // 10. The root element.
     QQmlEngine *engine = view.engine();

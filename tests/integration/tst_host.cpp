@@ -159,6 +159,11 @@ private:
         if (env.contains(u"ASAN_OPTIONS"_s)) {
             QString options = env.value(u"ASAN_OPTIONS"_s);
             options.replace(QRegularExpression(u"(^|:)strict_string_checks=[^:]*"_s), QString());
+            // The exit code is what this test reads; the X11 platform, the scene graph and the
+            // image cache keep allocations to the end that leak checking cannot attribute, so leaks
+            // are left to the in-process tests, which run the same start-up.
+            options.replace(QRegularExpression(u"(^|:)detect_leaks=[^:]*"_s), QString());
+            options += u":detect_leaks=0"_s;
             env.insert(u"ASAN_OPTIONS"_s, options);
         }
         for (const QString &entry : extra)

@@ -21,7 +21,7 @@ private Q_SLOTS:
         QCoro::waitFor(brizolet::main(view));
         QCOMPARE(view.status(), QQuickView::Ready);
         QVERIFY(view.rootObject());
-        QCOMPARE(view.rootObject()->metaObject()->className(), QByteArray("BrizoletApp_QMLTYPE_0"));
+        QVERIFY(QByteArray(view.rootObject()->metaObject()->className()).startsWith("BrizoletApp_QMLTYPE"));
     }
 };
 

@@ -1,15 +1,76 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls as QQC2
+import QtQuick.Controls.Material
+import Brizolet
 
-Rectangle {
+// The root element: themes the whole window from the theme controller, holds the page stack with
+// the home screen, and owns the window-wide Ctrl+M shortcut.
+FocusScope {
     id: root
 
-    color: "#fdfcff"
+    focus: true
 
-    Text {
-        anchors.centerIn: parent
-        text: "Μπουλάκι"
-        font.pixelSize: 32
-        color: "#1a1c1e"
+    // Quick Controls' own pieces (scroll bars, the Material style's defaults) follow the scheme too.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.scheme.primary
+    Material.accent: Theme.scheme.primary
+    Material.background: Theme.scheme.surface
+    Material.foreground: Theme.scheme.onSurface
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.scheme.surface
+    }
+
+    QQC2.StackView {
+        id: pages
+        anchors.fill: parent
+        focus: true
+        initialItem: HomeScreen {
+            id: home
+            focus: true
+        }
+    }
+
+    // Opens a screen by name ("home", "theme", "sponsor"): a link into the app for whoever drives
+    // it from outside, such as the screenshot renderer.
+    function showScreen(name) {
+        while (pages.depth > 1)
+            pages.pop(null, QQC2.StackView.Immediate);
+        home.closeSheets();
+        if (name === "theme")
+            home.openThemeSheet();
+        else if (name === "sponsor")
+            pages.push(sponsorPage, {}, QQC2.StackView.Immediate);
+    }
+    function setThemeMode(mode) {
+        ThemeController.setMode(mode);
+    }
+
+    Component {
+        id: sponsorPage
+        SponsorScreen {}
+    }
+
+    Connections {
+        target: Navigation
+        function onPushRequested(page, properties) {
+            pages.push(page, properties);
+        }
+        function onPopRequested() {
+            if (pages.depth > 1)
+                pages.pop();
+        }
+    }
+
+    // Ctrl+M toggles mute anywhere in the window, sheets included, before any click; the exact
+    // modifier set keeps Ctrl+Shift+M and Ctrl+Alt+M free. Key repeats fire again.
+    Shortcut {
+        sequences: ["Ctrl+M"]
+        context: Qt.WindowShortcut
+        autoRepeat: true
+        enabled: PlayerController.supportsMute
+        onActivated: PlayerController.toggleMute()
     }
 }

@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC2
+import Brizolet
+
+// The only top-level screen: header, pill tabs, the two tab pages and the mini player, over an
+// optional background gradient.
+FocusScope {
+    id: root
+
+    // 0 = favorites, 1 = stations; chosen once per start from whether there are favorites.
+    property int currentTab: StationsController.favorites.count > 0 ? 0 : 1
+    readonly property int maxWidth: Theme.maxContentWidth
+    readonly property real bottomInset: miniPlayerSlot.height
+    property alias stationsTab: stationsPage
+
+    // Switches to the stations tab and puts the cursor in the search field.
+    function _browse() {
+        currentTab = 1;
+        stationsPage.focusSearch();
+    }
+
+    function openThemeSheet() {
+        themeSheet.open();
+    }
+    function closeSheets() {
+        themeSheet.close();
+    }
+
+    Component.onCompleted: currentTab = currentTab // break the binding: later favorites never switch tabs
+
+    // A press that no control takes clears the keyboard focus (closes search editing).
+    TapHandler {
+        onTapped: root.forceActiveFocus()
+    }
+
+    HomeBackground {
+        anchors.fill: parent
+        gradientOn: ThemeController.gradient
+    }
+
+    Item {
+        id: column
+        width: Math.min(root.width, root.maxWidth)
+        height: root.height
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        HomeHeader {
+            id: header
+            width: parent.width
+            onThemeRequested: themeSheet.open()
+        }
+        PillTabs {
+            id: tabs
+            anchors.top: header.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            currentIndex: root.currentTab
+            onTabSelected: index => root.currentTab = index
+        }
+        QQC2.SwipeView {
+            id: pages
+            anchors.top: tabs.bottom
+            anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            currentIndex: root.currentTab
+            onCurrentIndexChanged: root.currentTab = currentIndex
+
+            FavoritesTab {
+                bottomInset: root.bottomInset
+                onBrowseRequested: root._browse()
+            }
+            StationsTab {
+                id: stationsPage
+                bottomInset: root.bottomInset
+            }
+        }
+    }
+
+    Item {
+        id: miniPlayerSlot
+        width: Math.min(root.width, root.maxWidth)
+        height: miniPlayer.height
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        MiniPlayer {
+            id: miniPlayer
+            width: parent.width
+        }
+    }
+
+    SnackBarHost {
+        anchors.fill: parent
+        bottomInset: root.bottomInset
+    }
+
+    ThemeSheet {
+        id: themeSheet
+    }
+}

@@ -1,0 +1,68 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Brizolet
+
+// A compact card for the sponsor; a tap opens the sponsor page.
+T.AbstractButton {
+    id: root
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: Math.max(64, row.implicitHeight + 20)
+    Accessible.name: "Χορηγός: " + Sponsor.brand
+    onClicked: Navigation.push(sponsorPage)
+
+    Component {
+        id: sponsorPage
+        SponsorScreen {}
+    }
+
+    background: Rectangle {
+        radius: 24
+        color: Theme.scheme.surfaceContainerLow
+        border.width: 1
+        border.color: Theme.scheme.outlineVariant
+        StateLayer {
+            radius: 24
+            hovered: root.hovered
+            pressed: root.pressed
+            focused: root.visualFocus
+            pressPoint: Qt.point(root.pressX, root.pressY)
+        }
+    }
+
+    contentItem: Item {
+        Row {
+            id: row
+            x: 16
+            width: parent.width - 16 - 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 14
+            Column {
+                id: brand
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                SponsorTag {}
+                SponsorLogo {
+                    logoHeight: 22
+                }
+            }
+            AppText {
+                width: row.width - brand.width - chevron.width - 2 * row.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                role: "bodySmall"
+                text: Sponsor.tagline
+                color: Theme.scheme.onSurfaceVariant
+                lineHeightFactor: 1.3
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+            }
+            Icon {
+                id: chevron
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron_right"
+            }
+        }
+    }
+}

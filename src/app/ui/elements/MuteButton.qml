@@ -1,0 +1,23 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Brizolet
+
+// Mute toggle with the volume popup; only while something plays or connects.
+VolumePopup {
+    id: root
+
+    property real size: 24
+
+    visible: PlayerController.supportsMute && Playback.isActive(PlayerController)
+
+    IconButton {
+        scheme: root.scheme
+        iconSize: root.size
+        selected: PlayerController.muted
+        iconName: Playback.volumeIcon(PlayerController)
+        selectedIcon: "volume_off"
+        selectedIconColor: root.scheme.error
+        toolTip: PlayerController.muted ? "Επαναφορά ήχου (Ctrl+M)" : "Σίγαση (Ctrl+M)"
+        onClicked: PlayerController.toggleMute()
+    }
+}

@@ -1,0 +1,60 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Brizolet
+
+// The round play/stop button. Large buttons (72 and up) glow in the primary colour.
+Item {
+    id: root
+
+    property real size: 46
+    property colorScheme scheme: Theme.scheme
+    readonly property bool active: Playback.isActive(PlayerController)
+    readonly property bool connecting: PlayerController.status === "connecting"
+
+    implicitWidth: size
+    implicitHeight: size
+
+    DropShadow {
+        visible: root.size >= 72 && button.enabled
+        anchors.fill: button
+        source: glowSource
+        verticalOffset: 8
+        radius: 24
+        samples: 49
+        color: Theme.alpha(root.scheme.primary, 0.4)
+        transparentBorder: true
+    }
+    Rectangle {
+        id: glowSource
+        visible: false
+        width: root.size
+        height: root.size
+        radius: root.size / 2
+        color: root.scheme.primary
+    }
+
+    IconButton {
+        id: button
+        objectName: "playButton"
+        anchors.fill: parent
+        scheme: root.scheme
+        variant: "filled"
+        iconName: root.active ? "stop" : "play_arrow"
+        iconSize: root.size / 2
+        animateIconChange: true
+        enabled: PlayerController.hasCurrent
+        toolTip: root.active ? "Διακοπή" : "Αναπαραγωγή"
+        onClicked: PlayerController.toggle()
+    }
+
+    ProgressRing {
+        objectName: "connectingRing"
+        visible: root.connecting
+        anchors.fill: parent
+        anchors.margins: root.size * 0.08
+        strokeWidth: root.size / 20
+        roundCap: true
+        color: root.scheme.onPrimary
+    }
+}

@@ -1,0 +1,81 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Brizolet
+
+// Material 3 icon button. `variant`: "standard", "filled" or "tonal". `selected` gives the
+// toggle look; `selectedIcon` and `selectedIconColor` replace the icon in that state.
+T.AbstractButton {
+    id: root
+
+    property colorScheme scheme: Theme.scheme
+    property string iconName
+    property string selectedIcon
+    property real iconSize: 24
+    property string variant: "standard"
+    property bool selected: false
+    property color iconColor: {
+        if (variant === "filled")
+            return scheme.onPrimary;
+        if (variant === "tonal")
+            return scheme.onSecondaryContainer;
+        return selected ? scheme.primary : scheme.onSurfaceVariant;
+    }
+    property color selectedIconColor: iconColor
+    property color containerColor: variant === "filled" ? scheme.primary
+                                 : variant === "tonal" ? scheme.secondaryContainer : "transparent"
+    property string toolTip
+    // Scales the new icon in when it changes, as a play/stop switch does.
+    property bool animateIconChange: false
+
+    readonly property real _box: Math.max(40, iconSize + 16)
+    readonly property color _content: !enabled ? Theme.alpha(scheme.onSurface, 0.38)
+                                               : selected ? selectedIconColor : iconColor
+
+    implicitWidth: _box
+    implicitHeight: _box
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: toolTip
+    Accessible.role: Accessible.Button
+
+    background: Rectangle {
+        radius: width / 2
+        color: !root.enabled && root.variant !== "standard" ? Theme.alpha(root.scheme.onSurface, 0.12)
+                                                           : root.containerColor
+
+        StateLayer {
+            radius: width / 2
+            tint: root._content
+            hovered: root.hovered
+            pressed: root.pressed
+            focused: root.visualFocus
+            pressPoint: Qt.point(root.pressX, root.pressY)
+        }
+    }
+
+    contentItem: Item {
+        Icon {
+            id: glyph
+            anchors.centerIn: parent
+            name: root.selected && root.selectedIcon ? root.selectedIcon : root.iconName
+            size: root.iconSize
+            color: root._content
+            onNameChanged: if (root.animateIconChange) popIn.restart()
+            NumberAnimation on scale {
+                id: popIn
+                running: false
+                from: 0.4
+                to: 1
+                duration: 200
+                easing.type: Easing.OutBack
+            }
+        }
+    }
+
+    AppToolTip {
+        scheme: root.scheme
+        text: root.toolTip
+        visible: root.hovered && root.toolTip.length > 0
+    }
+}

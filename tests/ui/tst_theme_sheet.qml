@@ -1,0 +1,87 @@
+import QtQuick
+import QtTest
+import Brizolet
+
+Item {
+    id: testRoot
+    width: 460
+    height: 860
+
+    Component {
+        id: sheetComponent
+        ThemeSheet {}
+    }
+
+    TestCase {
+        name: "ThemeSheet"
+        when: windowShown
+
+        function init() {
+            ThemeController.setMode("system");
+            ThemeController.setSeed(undefined);
+            ThemeController.setGradient(true);
+        }
+
+        function openSheet() {
+            const sheet = createTemporaryObject(sheetComponent, testRoot);
+            sheet.open();
+            tryCompare(sheet, "opened", true);
+            return sheet;
+        }
+
+        function test_segmentsChangeTheMode() {
+            const sheet = openSheet();
+            const dark = findChild(sheet.contentItem, "segment:dark");
+            mouseClick(dark);
+            compare(ThemeController.mode, "dark");
+            verify(dark.isSelected);
+            verify(Theme.dark);
+            mouseClick(findChild(sheet.contentItem, "segment:light"));
+            compare(ThemeController.mode, "light");
+            verify(!Theme.dark);
+        }
+
+        function test_swatchesChooseTheAccent() {
+            const sheet = openSheet();
+            const device = findChild(sheet.contentItem, "swatch:Χρώματα συσκευής");
+            verify(device.selected);
+            compare(findChild(device, "swatchIcon").name, "check");
+
+            const yellow = findChild(sheet.contentItem, "swatch:Κίτρινο");
+            mouseClick(yellow);
+            verify(Qt.colorEqual(ThemeController.seed, "#FBC02D"));
+            tryCompare(yellow, "selected", true);
+            verify(!device.selected);
+            // A light colour gets a black check mark, a dark one a white mark.
+            const mark = findChild(yellow, "swatchIcon").color;
+            verify(mark.r === 0 && mark.g === 0 && Math.abs(mark.a - 0.87) < 0.01, String(mark));
+            const blue = findChild(sheet.contentItem, "swatch:Μπλε");
+            mouseClick(blue);
+            tryCompare(blue, "selected", true);
+            verify(Qt.colorEqual(findChild(blue, "swatchIcon").color, "white"), String(findChild(blue, "swatchIcon").color));
+
+            mouseClick(device);
+            compare(ThemeController.seed, undefined);
+            verify(device.selected);
+        }
+
+        function test_choosingTheChosenColourDoesNotNotify() {
+            const sheet = openSheet();
+            const red = findChild(sheet.contentItem, "swatch:Κόκκινο");
+            mouseClick(red);
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"seedChanged\" }", testRoot);
+            spy.target = ThemeController;
+            mouseClick(red);
+            compare(spy.count, 0);
+        }
+
+        function test_gradientSwitch() {
+            const sheet = openSheet();
+            const row = findChild(sheet.contentItem, "gradientRow");
+            mouseClick(row);
+            compare(ThemeController.gradient, false);
+            mouseClick(row);
+            compare(ThemeController.gradient, true);
+        }
+    }
+}
