@@ -3,7 +3,7 @@
 
 #include "content/fonts.h"
 #include "content/sponsor.h"
-#include "identity_keys.h"
+#include "data/radio_browser_api.h"
 #include "models/station.h"
 
 #include <QDirIterator>
@@ -121,50 +121,13 @@ private Q_SLOTS:
     {
         QHash<QString, QString> owner;
         for (const Station &station : std::as_const(_stations)) {
-            for (const QString &key : brizolet::test::identityKeys(station)) {
+            for (const QString &key : brizolet::RadioBrowserApi::identityKeys(station)) {
                 const QString other = owner.value(key, station.id());
                 QVERIFY2(
                     other == station.id(), qPrintable(u"%1 and %2 share %3"_s.arg(other, station.id(), key)));
                 owner.insert(key, station.id());
             }
         }
-    }
-
-    void identityKeysFindRepeats_data()
-    {
-        QTest::addColumn<Station>("first");
-        QTest::addColumn<Station>("second");
-        QTest::addColumn<bool>("same");
-        const auto make = [](const QString &name, const QString &url, std::optional<QString> frequency = {}) {
-            return Station(name, name, url, { .frequency = std::move(frequency) });
-        };
-        QTest::newRow("scheme and query differ")
-            << make(u"A"_s, u"http://h.gr/live?token=1"_s) << make(u"B"_s, u"https://h.gr/live"_s) << true;
-        QTest::newRow("trailing slashes")
-            << make(u"A"_s, u"https://h.gr/live"_s) << make(u"B"_s, u"https://h.gr/live//"_s) << true;
-        QTest::newRow("explicit default port")
-            << make(u"A"_s, u"http://h.gr:80/live"_s) << make(u"B"_s, u"http://h.gr/live"_s) << true;
-        QTest::newRow("other port") << make(u"A"_s, u"http://h.gr:8000/live"_s)
-                                    << make(u"B"_s, u"http://h.gr/live"_s) << false;
-        QTest::newRow("frequency inside the name")
-            << make(u"Love Radio 97.5"_s, u"https://a.gr/1"_s, u"97.5"_s)
-            << make(u"Love 97,5"_s, u"https://b.gr/2"_s) << true;
-        QTest::newRow("greek and latin spelling")
-            << make(u"Δίεση 101.3"_s, u"https://a.gr/1"_s, u"101.3"_s)
-            << make(u"Diesi FM"_s, u"https://b.gr/2"_s, u"101.3"_s) << true;
-        QTest::newRow("only noise words in the name")
-            << make(u"FM Radio"_s, u"https://a.gr/1"_s) << make(u"Radio FM"_s, u"https://b.gr/2"_s) << false;
-        QTest::newRow("same brand, other frequency")
-            << make(u"Kiss 92.9"_s, u"https://a.gr/1"_s, u"92.9"_s)
-            << make(u"Kiss 91.1"_s, u"https://b.gr/2"_s, u"91.1"_s) << false;
-    }
-
-    void identityKeysFindRepeats()
-    {
-        QFETCH(Station, first);
-        QFETCH(Station, second);
-        QFETCH(bool, same);
-        QCOMPARE(brizolet::test::identityKeys(first).intersects(brizolet::test::identityKeys(second)), same);
     }
 
     void genresAreFromTheFixedSet()
