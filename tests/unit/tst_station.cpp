@@ -99,6 +99,13 @@ private Q_SLOTS:
         QVERIFY(!s.frequency() && !s.city() && !s.logoUrl() && !s.logoAsset() && s.genres().isEmpty());
     }
 
+    void leadingByteOrderMarkIsText()
+    {
+        const QString id = QChar(0xFEFF) + u"x"_s;
+        const Station s(id, u"n"_s, u"u"_s);
+        QCOMPARE(Station::fromJson(s.toJson()).id(), id);
+    }
+
     void customStationHasExactlyItsKeys()
     {
         const Station s = Station::custom(u"Δικό μου"_s, u"https://stream.example/live"_s);

@@ -2,6 +2,8 @@
 
 #include "util/greek_text.h"
 
+#include <QStringDecoder>
+
 #include <atomic>
 #include <chrono>
 
@@ -81,7 +83,11 @@ StationSource sourceOf(const Json &object)
 
 QString toQString(const std::string &utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    // fromUtf8 drops a leading byte-order mark; inside a JSON string it is text and must survive a
+    // round trip.
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 std::string toStdString(const QString &text)
