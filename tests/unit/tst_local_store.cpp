@@ -77,6 +77,19 @@ int childMain(int argc, char *argv[])
     return QCoreApplication::exec();
 }
 
+// Runs this test program again as a writer child in the given mode over the given file.
+bool startChild(QProcess &child, const QString &mode, const QString &file)
+{
+    child.setProgram(QCoreApplication::applicationFilePath());
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"STORE_CHILD_MODE"_s, mode);
+    env.insert(u"STORE_CHILD_FILE"_s, file);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    return child.waitForStarted();
+}
+
 bool waitForLine(QProcess &child, const QByteArray &line)
 {
     QByteArray output;
@@ -236,14 +249,7 @@ private Q_SLOTS:
     {
         TempSettings temp;
         QProcess child;
-        child.setProgram(QCoreApplication::applicationFilePath());
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"STORE_CHILD_MODE"_s, u"once"_s);
-        env.insert(u"STORE_CHILD_FILE"_s, temp.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start();
-        QVERIFY(child.waitForStarted());
+        QVERIFY(startChild(child, u"once"_s, temp.path()));
         QVERIFY(waitForLine(child, "saved"));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
@@ -257,14 +263,7 @@ private Q_SLOTS:
         const QStringList first = ids(favorites(400)), second = ids(favorites(250, 1000));
         for (int attempt = 0; attempt < 8; ++attempt) {
             QProcess child;
-            child.setProgram(QCoreApplication::applicationFilePath());
-            auto env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"STORE_CHILD_MODE"_s, u"loop"_s);
-            env.insert(u"STORE_CHILD_FILE"_s, temp.path());
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start();
-            QVERIFY(child.waitForStarted());
+            QVERIFY(startChild(child, u"loop"_s, temp.path()));
             QVERIFY(waitForLine(child, "writing"));
             QTest::qWait(7 * attempt + 3); // land the kill at different points of a write
             ::kill(pid_t(child.processId()), SIGKILL);
