@@ -64,13 +64,6 @@ FocusScope {
         }
     }
 
-    // Ctrl+M toggles mute anywhere in the window, sheets included, before any click; the exact
-    // modifier set keeps Ctrl+Shift+M and Ctrl+Alt+M free. Key repeats fire again.
-    Shortcut {
-        sequences: ["Ctrl+M"]
-        context: Qt.WindowShortcut
-        autoRepeat: true
-        enabled: PlayerController.supportsMute
-        onActivated: PlayerController.toggleMute()
-    }
+    // Ctrl+M anywhere in the window before any click; open sheets carry their own.
+    MuteShortcut {}
 }

@@ -100,5 +100,6 @@ FocusScope {
 
     ThemeSheet {
         id: themeSheet
+        objectName: "themeSheet"
     }
 }

@@ -38,6 +38,11 @@ T.Popup {
     }
     onOpened: _dragOffset = 0
 
+    // The root's Ctrl+M is blocked while this modal sheet is open.
+    MuteShortcut {
+        enabled: root.visible && PlayerController.supportsMute
+    }
+
     background: Item {
         clip: true
         Rectangle {

@@ -1,0 +1,167 @@
+#include "ui_harness.h"
+
+#include "content/fonts.h"
+#include "coro_wait.h"
+#include "data/curated_repository.h"
+#include "data/radio_browser_api.h"
+#include "fake_audio_player.h"
+#include "state/player_controller_qml.h"
+#include "state/stations_controller_qml.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace brizolet::test {
+
+FakeAudio::FakeAudio(FakeAudioPlayer *player, VirtualClock *clock, QObject *parent)
+    : QObject(parent)
+    , _player(player)
+    , _clock(clock)
+{ }
+
+Station FakeAudio::station(const QString &name) const
+{
+    return Station(u"test:"_s + name, name, u"http://127.0.0.1:9/"_s + name,
+        { .frequency = u"99.5"_s, .city = u"Αθήνα"_s });
+}
+
+void FakeAudio::completeLoad()
+{
+    _player->completeLoad();
+}
+void FakeAudio::failLoad()
+{
+    _player->failLoad();
+}
+void FakeAudio::sendTitle(const QString &title)
+{
+    _player->sendTitle(title);
+}
+void FakeAudio::advance(int ms)
+{
+    _clock->advance(std::chrono::milliseconds(ms));
+}
+bool FakeAudio::hasPendingLoad() const
+{
+    return _player->hasPendingLoad();
+}
+
+const QString FakeDirectory::stationsPath = u"/json/stations/bycountrycodeexact/GR"_s;
+
+FakeDirectory::FakeDirectory(QObject *parent)
+    : QObject(parent)
+{
+    _server.setAnswer(u"/json/servers"_s, Answer::ok("[]"));
+    setStations(20);
+}
+
+void FakeDirectory::setStations(int count, int delayMs)
+{
+    QJsonArray records;
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QString::number(i);
+        records.append(QJsonObject {
+            { u"stationuuid"_s, u"uuid-"_s + n },
+            { u"name"_s, u"Ραδιόφωνο "_s + n },
+            { u"url_resolved"_s, u"http://127.0.0.1:9/directory/"_s + n },
+            { u"favicon"_s, QString() },
+            { u"tags"_s, i % 2 ? u"news"_s : u"music,pop"_s },
+            { u"state"_s, i % 3 ? u"Attica"_s : u"Thessaloniki"_s },
+        });
+    }
+    Answer answer = Answer::ok(QJsonDocument(records).toJson(QJsonDocument::Compact));
+    answer.delay = std::chrono::milliseconds(delayMs);
+    _server.setAnswer(stationsPath, answer);
+}
+
+void FakeDirectory::setFailing()
+{
+    _server.setAnswer(stationsPath, Answer::withStatus(500));
+}
+
+int FakeDirectory::requestCount() const
+{
+    return _server.requestCount(stationsPath.toLatin1());
+}
+
+UiHarness::UiHarness() = default;
+
+UiHarness::~UiHarness()
+{
+    detach();
+}
+
+void UiHarness::prepareApplication()
+{
+    QQuickStyle::setStyle(u"Material"_s);
+    loadBundledFonts();
+}
+
+void UiHarness::attach(QQmlEngine *engine)
+{
+    detach();
+    engine->addImportPath(u":/"_s);
+    _store = std::make_unique<LocalStore>(_settings.settings());
+    _systemTheme = std::make_unique<SystemTheme>();
+    _systemTheme->setReady();
+    SystemThemeForeign::systemTheme = _systemTheme.get();
+    _theme = std::make_unique<ThemeController>(_store.get());
+    ThemeControllerForeign::controller = _theme.get();
+
+    auto player = std::make_unique<FakeAudioPlayer>();
+    FakeAudioPlayer *fakePlayer = player.get();
+    _handler = std::make_unique<RadioAudioHandler>(
+        std::move(player), _clock, RadioAudioHandler::Artwork { _cache.path(), u":/"_s });
+    _player = std::make_unique<PlayerController>(*_handler, *_store, _clock, std::nullopt);
+    PlayerControllerSingleton::instance = _player.get();
+    _fake = std::make_unique<FakeAudio>(fakePlayer, &_clock);
+    engine->rootContext()->setContextProperty(u"FakeAudio"_s, _fake.get());
+
+    // The built-in list as shipped; the directory from the loopback server, with short time
+    // limits so that nothing waits long on it.
+    _directory = std::make_unique<FakeDirectory>();
+    HttpServer &server = _directory->server();
+    _stations = std::make_unique<StationsController>(
+        std::make_unique<CuratedRepository>(CuratedRepository::Options {
+            .remoteUrl = server.url(u"/stations.json"_s),
+            .timeLimit = std::chrono::seconds(2),
+        }),
+        std::make_unique<RadioBrowserApi>(&_client,
+            RadioBrowserSettings {
+                .discoveryHost = server.host(),
+                .fallbackHosts = { server.host() },
+                .scheme = u"http"_s,
+                .timeLimit = std::chrono::seconds(3),
+                .shuffle = [](QStringList &) {},
+            }),
+        _store.get());
+    if (!wait(_stations->loadCurated()).ok())
+        qFatal("The built-in station list could not be read");
+    StationsControllerSingleton::instance = _stations.get();
+    engine->rootContext()->setContextProperty(u"FakeDirectory"_s, _directory.get());
+}
+
+void UiHarness::detach()
+{
+    StationsControllerSingleton::instance = nullptr;
+    PlayerControllerSingleton::instance = nullptr;
+    ThemeControllerForeign::controller = nullptr;
+    SystemThemeForeign::systemTheme = nullptr;
+    // Users before what they use.
+    _stations.reset();
+    _directory.reset();
+    _fake.reset();
+    _player.reset();
+    _handler.reset();
+    _theme.reset();
+    _systemTheme.reset();
+    _store.reset();
+}
+
+} // namespace brizolet::test

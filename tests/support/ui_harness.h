@@ -1,0 +1,109 @@
+#pragma once
+
+#include "audio/radio_audio_handler.h"
+#include "data/local_store.h"
+#include "http_server.h"
+#include "models/station.h"
+#include "platform/system_theme.h"
+#include "state/player_controller.h"
+#include "state/stations_controller.h"
+#include "state/theme_controller.h"
+#include "temp_settings.h"
+#include "virtual_clock.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace brizolet::test {
+
+class FakeAudioPlayer;
+
+/// The far side of the player for QML tests and the screenshot renderer: the fake audio player
+/// and the virtual clock that drive the real handler and controller. QML sees it as `FakeAudio`.
+class FakeAudio : public QObject {
+    Q_OBJECT
+
+public:
+    FakeAudio(FakeAudioPlayer *player, VirtualClock *clock, QObject *parent = nullptr);
+
+    /// A made-up station at an unreachable loopback address, id "test:<name>".
+    Q_INVOKABLE [[nodiscard]] brizolet::Station station(const QString &name) const;
+    Q_INVOKABLE void completeLoad();
+    Q_INVOKABLE void failLoad();
+    Q_INVOKABLE void sendTitle(const QString &title);
+    /// Moves the virtual clock on, firing the handler's timers (retries, fades, sleep timer).
+    Q_INVOKABLE void advance(int ms);
+    Q_INVOKABLE [[nodiscard]] bool hasPendingLoad() const;
+
+private:
+    FakeAudioPlayer *_player;
+    VirtualClock *_clock;
+};
+
+/// The far side of the stations controller: one loopback server acting as the directory's
+/// discovery host and mirror, and as the web copy of the built-in list (which it never has, so
+/// the built-in list stays as shipped). QML sees it as `FakeDirectory`.
+class FakeDirectory : public QObject {
+    Q_OBJECT
+
+public:
+    static const QString stationsPath;
+
+    explicit FakeDirectory(QObject *parent = nullptr);
+
+    [[nodiscard]] HttpServer &server() { return _server; }
+
+    /// The directory answers with `count` made-up stations named "Ραδιόφωνο <n>" at distinct
+    /// addresses, after `delayMs`.
+    Q_INVOKABLE void setStations(int count, int delayMs = 0);
+    /// The directory answers with a server error.
+    Q_INVOKABLE void setFailing();
+    /// Requests for the station list so far.
+    Q_INVOKABLE [[nodiscard]] int requestCount() const;
+
+private:
+    HttpServer _server;
+};
+
+/// Builds the state objects that screens read, the way start-up does, over a temporary
+/// preferences file, a fake audio player on a virtual clock and a loopback directory, and hands
+/// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` context properties).
+class UiHarness {
+public:
+    UiHarness();
+    ~UiHarness();
+    UiHarness(const UiHarness &) = delete;
+    UiHarness &operator=(const UiHarness &) = delete;
+
+    /// Sets the toolkit style and loads the fonts; before the first engine.
+    static void prepareApplication();
+    /// Fresh state objects for `engine`; the previous ones go first.
+    void attach(QQmlEngine *engine);
+    /// Clears the singletons and destroys the state objects.
+    void detach();
+
+    [[nodiscard]] LocalStore *store() const { return _store.get(); }
+    [[nodiscard]] StationsController *stations() const { return _stations.get(); }
+    [[nodiscard]] PlayerController *player() const { return _player.get(); }
+
+private:
+    TempSettings _settings;
+    QTemporaryDir _cache;
+    VirtualClock _clock;
+    QNetworkAccessManager _client;
+    std::unique_ptr<LocalStore> _store;
+    std::unique_ptr<SystemTheme> _systemTheme;
+    std::unique_ptr<ThemeController> _theme;
+    std::unique_ptr<RadioAudioHandler> _handler;
+    std::unique_ptr<PlayerController> _player;
+    std::unique_ptr<FakeAudio> _fake;
+    std::unique_ptr<FakeDirectory> _directory;
+    std::unique_ptr<StationsController> _stations;
+};
+
+} // namespace brizolet::test
