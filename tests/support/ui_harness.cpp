@@ -90,6 +90,27 @@ int FakeDirectory::requestCount() const
     return _server.requestCount(stationsPath.toLatin1());
 }
 
+FakePlaylists::FakePlaylists(QObject *parent)
+    : QObject(parent)
+{ }
+
+QString FakePlaylists::url(const QString &path) const
+{
+    return _server.url(path).toString();
+}
+
+void FakePlaylists::setAnswer(const QString &path, const QString &body, int delayMs)
+{
+    Answer answer = Answer::ok(body.toUtf8(), "audio/x-scpls");
+    answer.delay = std::chrono::milliseconds(delayMs);
+    _server.setAnswer(path, answer);
+}
+
+int FakePlaylists::requestCount(const QString &path) const
+{
+    return _server.requestCount(path.toUtf8());
+}
+
 UiHarness::UiHarness() = default;
 
 UiHarness::~UiHarness()
@@ -145,6 +166,8 @@ void UiHarness::attach(QQmlEngine *engine)
         qFatal("The built-in station list could not be read");
     StationsControllerSingleton::instance = _stations.get();
     engine->rootContext()->setContextProperty(u"FakeDirectory"_s, _directory.get());
+    _playlists = std::make_unique<FakePlaylists>();
+    engine->rootContext()->setContextProperty(u"FakePlaylists"_s, _playlists.get());
 }
 
 void UiHarness::detach()
@@ -159,6 +182,7 @@ void UiHarness::detach()
     SystemThemeForeign::systemTheme = nullptr;
     // Users before what they use.
     _stations.reset();
+    _playlists.reset();
     _directory.reset();
     _fake.reset();
     _player.reset();

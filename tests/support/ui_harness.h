@@ -70,9 +70,29 @@ private:
     HttpServer _server;
 };
 
+/// A loopback server of playlist links for the custom station sheet. QML sees it as
+/// `FakePlaylists`.
+class FakePlaylists : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FakePlaylists(QObject *parent = nullptr);
+
+    /// The address of `path` on this server.
+    Q_INVOKABLE [[nodiscard]] QString url(const QString &path) const;
+    /// Serves `body` at `path` after `delayMs`; any other path answers 404.
+    Q_INVOKABLE void setAnswer(const QString &path, const QString &body, int delayMs = 0);
+    /// Requests for `path` so far.
+    Q_INVOKABLE [[nodiscard]] int requestCount(const QString &path) const;
+
+private:
+    HttpServer _server;
+};
+
 /// Builds the state objects that screens read, the way start-up does, over a temporary
 /// preferences file, a fake audio player on a virtual clock and a loopback directory, and hands
-/// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` context properties).
+/// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` / `FakePlaylists`
+/// context properties).
 class UiHarness {
 public:
     UiHarness();
@@ -103,6 +123,7 @@ private:
     std::unique_ptr<PlayerController> _player;
     std::unique_ptr<FakeAudio> _fake;
     std::unique_ptr<FakeDirectory> _directory;
+    std::unique_ptr<FakePlaylists> _playlists;
     std::unique_ptr<StationsController> _stations;
 };
 
