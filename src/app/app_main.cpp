@@ -7,6 +7,7 @@
 #include "data/curated_repository.h"
 #include "data/local_store.h"
 #include "data/radio_browser_api.h"
+#include "platform/network_cache.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
 #include "state/player_controller.h"
@@ -89,6 +90,7 @@ QCoro::Task<void> main(QQuickView &view)
     // 10. The root element.
     QQmlEngine *engine = view.engine();
     engine->addImportPath(u":/"_s);
+    engine->setNetworkAccessManagerFactory(new CachedNetworkAccessFactory({}, owner));
     view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
     if (view.status() != QQuickView::Ready)
         throw std::runtime_error("The root element could not be created");

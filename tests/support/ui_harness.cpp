@@ -212,6 +212,10 @@ void UiHarness::attach(QQmlEngine *engine)
 
 void UiHarness::detach()
 {
+    // A load still waiting in the fake player would keep the handler's coroutine suspended for
+    // ever; stopping interrupts it so that everything ends before the objects go.
+    if (_handler && _fake && _fake->hasPendingLoad())
+        (void)wait(_handler->stop());
     StationsControllerSingleton::instance = nullptr;
     PlayerControllerSingleton::instance = nullptr;
     ThemeControllerForeign::controller = nullptr;

@@ -28,7 +28,7 @@ T.Popup {
     y: (parent ? parent.height - height : 0) + _dragOffset
     height: Math.min(_maxHeight, handleStrip.height + column.implicitHeight)
 
-    T.Overlay.modal: Rectangle { color: Theme.alpha("#000000", 0.32) }
+    T.Overlay.modal: Rectangle { color: Theme.alpha(root.scheme.scrim, 0.32) }
 
     enter: Transition {
         NumberAnimation { property: "_dragOffset"; from: root.height; to: 0; duration: 250; easing.type: Easing.OutCubic }
