@@ -7,6 +7,7 @@
 #include "data/curated_repository.h"
 #include "data/local_store.h"
 #include "data/radio_browser_api.h"
+#include "platform/media_session.h"
 #include "platform/network_cache.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -86,6 +88,17 @@ QCoro::Task<void> main(QQuickView &view)
     SystemThemeForeign::systemTheme = systemTheme;
     ThemeControllerForeign::controller = new ThemeController(store, owner);
     PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
+    // The desktop's media keys and now-playing view, where the platform has them.
+    MediaSessionHooks sessionHooks;
+    sessionHooks.raise = [window = QPointer<QQuickView>(&view)] {
+        if (!window)
+            return;
+        window->show();
+        window->raise();
+        window->requestActivate();
+    };
+    sessionHooks.quit = &QCoreApplication::quit;
+    attachMediaSession(*audio, *PlayerControllerSingleton::instance, std::move(sessionHooks), owner);
 
     // 10. The root element.
     QQmlEngine *engine = view.engine();
