@@ -1,0 +1,152 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Brizolet
+
+// The favorites transfer menu: QR share, export and import, or import alone. Its face is the
+// three-dots button, or `label` when one is given.
+T.AbstractButton {
+    id: root
+
+    property bool importOnly: false
+    // Shows ImportLabel in place of the three dots.
+    property bool labelled: false
+    // The TransferHost the chosen flow reports to.
+    property Item host: null
+    property colorScheme scheme: Theme.scheme
+    readonly property alias menu: popup
+    readonly property string toolTip: importOnly ? "Εισαγωγή αγαπημένων" : "Μεταφορά αγαπημένων"
+
+    implicitWidth: face.implicitWidth
+    implicitHeight: face.implicitHeight
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: toolTip
+    Accessible.role: Accessible.ButtonMenu
+    onClicked: popup.open()
+
+    function choose(action: string) {
+        popup.close();
+        if (action === "showQr")
+            FavoritesTransferUi.showQr(host);
+        else if (action === "scanQr")
+            FavoritesTransferUi.scanQr(host);
+        else if (action === "exportFile")
+            FavoritesTransferUi.exportFile(host);
+        else
+            FavoritesTransferUi.importFile(host);
+    }
+
+    background: Item {
+        StateLayer {
+            radius: Math.min(width, height) / 2
+            tint: root.scheme.onSurfaceVariant
+            hovered: root.hovered
+            pressed: root.pressed
+            focused: root.visualFocus
+            pressPoint: Qt.point(root.pressX, root.pressY)
+        }
+    }
+
+    contentItem: Item {
+        id: face
+        implicitWidth: root.labelled ? label.implicitWidth : 40
+        implicitHeight: root.labelled ? label.implicitHeight : 40
+        ImportLabel {
+            id: label
+            visible: root.labelled
+            anchors.fill: parent
+        }
+        Icon {
+            visible: !root.labelled
+            anchors.centerIn: parent
+            name: "more_vert"
+            color: root.scheme.onSurfaceVariant
+        }
+    }
+
+    AppToolTip {
+        scheme: root.scheme
+        text: root.toolTip
+        visible: root.hovered && !popup.visible
+    }
+
+    component Entry: T.AbstractButton {
+        id: entry
+        property string iconName
+        property string choice
+        width: parent ? parent.width : 0
+        implicitWidth: entryRow.implicitWidth + 24
+        implicitHeight: 48
+        hoverEnabled: true
+        Accessible.name: text
+        onClicked: root.choose(choice)
+        background: StateLayer {
+            tint: root.scheme.onSurface
+            hovered: entry.hovered
+            pressed: entry.pressed
+            pressPoint: Qt.point(entry.pressX, entry.pressY)
+        }
+        contentItem: Item {
+            Row {
+                id: entryRow
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: entry.iconName
+                    color: root.scheme.onSurfaceVariant
+                }
+                AppText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    role: "bodyLarge"
+                    color: root.scheme.onSurface
+                    text: entry.text
+                }
+            }
+        }
+    }
+
+    T.Popup {
+        id: popup
+        objectName: "transferMenu"
+        x: root.importOnly ? (root.width - width) / 2 : root.width - width
+        y: root.height
+        padding: 0
+        topPadding: 8
+        bottomPadding: 8
+        implicitWidth: Math.max(112, entries.implicitWidth)
+        implicitHeight: entries.implicitHeight + topPadding + bottomPadding
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        background: Rectangle {
+            radius: 4
+            color: root.scheme.surfaceContainer
+            border.width: 1
+            border.color: Theme.alpha(root.scheme.outlineVariant, 0.5)
+        }
+        contentItem: Column {
+            id: entries
+            Entry {
+                objectName: "menu:showQr"
+                visible: !root.importOnly
+                iconName: "qr_code_2"
+                choice: "showQr"
+                text: "Κοινοποίηση με QR"
+            }
+            Entry {
+                objectName: "menu:exportFile"
+                visible: !root.importOnly
+                iconName: "save"
+                choice: "exportFile"
+                text: "Εξαγωγή σε αρχείο"
+            }
+            Entry {
+                objectName: "menu:importFile"
+                iconName: "file_open"
+                choice: "importFile"
+                text: "Εισαγωγή από αρχείο"
+            }
+        }
+    }
+}

@@ -1,0 +1,328 @@
+import QtQuick
+import QtTest
+import Brizolet
+
+Item {
+    id: testRoot
+    width: 460
+    height: 860
+
+    Component {
+        id: tabComponent
+        FavoritesTab {
+            width: 460
+            height: 760
+            bottomInset: 80
+        }
+    }
+
+    SnackBarHost {
+        id: snacks
+        anchors.fill: parent
+        z: 10
+    }
+
+    SignalSpy {
+        id: reorderSpy
+        signalName: "reordered"
+    }
+    SignalSpy {
+        id: changedSpy
+        target: StationsController
+        signalName: "changed"
+    }
+
+    TestCase {
+        name: "FavoritesTab"
+        when: windowShown
+
+        property var tab: null
+
+        function init() {
+            StationsController.setFavorites([]);
+            StationsController.setCompactFavorites(false);
+            Snack.hide();
+            tab = createTemporaryObject(tabComponent, testRoot);
+            reorderSpy.target = tab;
+            reorderSpy.clear();
+            changedSpy.clear();
+        }
+
+        function curated(i) {
+            return StationsController.curated.get(i);
+        }
+        function favoriteIds() {
+            const out = [];
+            for (let i = 0; i < StationsController.favorites.count; ++i)
+                out.push(StationsController.favorites.get(i).id);
+            return out;
+        }
+        function setFavorites(count) {
+            const list = [];
+            for (let i = 0; i < count; ++i)
+                list.push(curated(i));
+            StationsController.setFavorites(list);
+            return list.map(s => s.id);
+        }
+        function card(station) {
+            let found = null;
+            tryVerify(() => (found = findChild(tab, "card:" + station.id)) !== null);
+            return found;
+        }
+        function grid() {
+            return findChild(tab, "favoritesGrid");
+        }
+        // Centre of cell `index` in the grid's coordinates.
+        function cellCentre(index) {
+            const origin = tab._cellOrigin(index);
+            return Qt.point(origin.x + tab.cellWidth / 2, origin.y + tab.cellHeight / 2);
+        }
+        function drag(fromIndex, to) {
+            const g = grid();
+            card(StationsController.favorites.get(fromIndex));
+            waitForRendering(g);
+            const start = cellCentre(fromIndex);
+            mousePress(g, start.x, start.y);
+            const steps = 8;
+            for (let i = 1; i <= steps; ++i)
+                mouseMove(g, start.x + (to.x - start.x) * i / steps, start.y + (to.y - start.y) * i / steps, -1, Qt.LeftButton);
+            compare(tab._dragFrom, fromIndex, "the drag has started");
+            mouseRelease(g, to.x, to.y);
+            compare(tab._dragFrom, -1);
+        }
+        function startEditing() {
+            mouseClick(findChild(tab, "editButton"));
+            verify(tab.editing);
+        }
+
+        function test_emptyStateThenGrid() {
+            const empty = findChild(tab, "favoritesEmpty");
+            verify(empty.visible);
+            verify(!grid().visible);
+            verify(!findChild(tab, "favoritesHeader").visible);
+            const browse = findChild(tab, "browseButton");
+            compare(browse.text, "Βρες σταθμούς");
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"browseRequested\" }", testRoot);
+            spy.target = tab;
+            mouseClick(browse);
+            compare(spy.count, 1);
+
+            StationsController.toggleFavorite(curated(0));
+            verify(!empty.visible);
+            verify(grid().visible);
+            card(curated(0));
+            const add = findChild(tab, "addStationCard");
+            verify(add.visible);
+            compare(add.text, "Πρόσθεσε σταθμό");
+            mouseClick(add);
+            compare(spy.count, 2);
+        }
+
+        function test_gridGeometryFollowsTheSize_data() {
+            return [
+                { tag: "large: three columns of 180 at most", compact: false, columns: 3, spacing: 12, ratio: 0.78 },
+                { tag: "compact: four columns of 104 at most", compact: true, columns: 4, spacing: 8, ratio: 0.84 },
+            ];
+        }
+        function test_gridGeometryFollowsTheSize(data) {
+            setFavorites(5);
+            StationsController.setCompactFavorites(data.compact);
+            const first = card(curated(0));
+            const last = card(curated(data.columns - 1));
+            fuzzyCompare(first.mapToItem(tab, 0, 0).x, 16, 1e-6);
+            fuzzyCompare(last.mapToItem(tab, last.width, 0).x, 460 - 16, 1e-6);
+            compare(tab.columns, data.columns);
+            const width = (460 - 32 - (data.columns - 1) * data.spacing) / data.columns;
+            fuzzyCompare(tab.cellWidth, width, 1e-6);
+            fuzzyCompare(tab.cellHeight, width / data.ratio, 1e-6);
+            const c = card(curated(1));
+            fuzzyCompare(c.width, width, 1e-6);
+            compare(findChild(c, "cardSecondLine").visible, !data.compact);
+            compare(findChild(tab, "addStationCard").text, data.compact ? "Πρόσθεσε" : "Πρόσθεσε σταθμό");
+        }
+
+        function test_sizeToggleNamesTheSizeItSwitchesTo() {
+            setFavorites(2);
+            const toggle = findChild(tab, "sizeToggle");
+            compare(toggle.toolTip, "Μικρές κάρτες");
+            verify(!toggle.selected);
+            mouseClick(toggle);
+            verify(StationsController.compactFavorites);
+            compare(toggle.toolTip, "Μεγάλες κάρτες");
+            verify(toggle.selected);
+            mouseClick(toggle);
+            verify(!StationsController.compactFavorites);
+            compare(toggle.toolTip, "Μικρές κάρτες");
+        }
+
+        function test_removingTheLastFavoriteEndsEditMode() {
+            setFavorites(1);
+            startEditing();
+            verify(!findChild(tab, "qrButton").visible);
+            verify(!findChild(tab, "addStationCard").visible);
+            const remove = findChild(card(curated(0)), "removeButton");
+            verify(remove.visible);
+            compare(remove.toolTip, "Αφαίρεση");
+            mouseClick(remove);
+            compare(StationsController.favorites.count, 0);
+            verify(!tab.editing);
+            verify(findChild(tab, "favoritesEmpty").visible);
+
+            StationsController.toggleFavorite(curated(3));
+            verify(!tab.editing);
+            compare(findChild(tab, "editButton").text, "Επεξεργασία");
+            verify(!findChild(card(curated(3)), "removeButton").visible);
+        }
+
+        function test_removeAndUndo_data() {
+            return [
+                { tag: "back in its place", removeAlso: [], expected: [0, 1, 2, 3] },
+                { tag: "list shortened meanwhile: at the end", removeAlso: [0, 1], expected: [3, 2] },
+            ];
+        }
+        function test_removeAndUndo(data) {
+            setFavorites(4);
+            startEditing();
+            mouseClick(findChild(card(curated(2)), "removeButton"));
+            compare(favoriteIds(), [curated(0).id, curated(1).id, curated(3).id]);
+            compare(snacks._text, "Αφαιρέθηκε: " + curated(2).name);
+            verify(snacks._shown);
+            compare(snacks._action.label, "Αναίρεση");
+            for (const i of data.removeAlso)
+                StationsController.toggleFavorite(curated(i));
+            snacks._action.run();
+            compare(favoriteIds(), data.expected.map(i => curated(i).id));
+        }
+
+        function test_doneHidesThePendingUndo() {
+            setFavorites(3);
+            startEditing();
+            const edit = findChild(tab, "editButton");
+            compare(edit.text, "Τέλος");
+            mouseClick(findChild(card(curated(1)), "removeButton"));
+            verify(snacks._shown);
+            mouseClick(edit);
+            verify(!snacks._shown);
+            verify(!tab.editing);
+            compare(edit.text, "Επεξεργασία");
+        }
+
+        function test_dragReportsTheFinalPosition_data() {
+            return [
+                { tag: "first to third", from: 0, to: 2, order: [1, 2, 0, 3, 4] },
+                { tag: "last to second", from: 4, to: 1, order: [0, 4, 1, 2, 3] },
+                { tag: "down a row", from: 1, to: 4, order: [0, 2, 3, 4, 1] },
+            ];
+        }
+        function test_dragReportsTheFinalPosition(data) {
+            setFavorites(5);
+            startEditing();
+            changedSpy.clear();
+            drag(data.from, cellCentre(data.to));
+            compare(reorderSpy.count, 1);
+            compare(reorderSpy.signalArguments[0][0], data.from);
+            compare(reorderSpy.signalArguments[0][1], data.to);
+            compare(favoriteIds(), data.order.map(i => curated(i).id));
+            compare(changedSpy.count, 1);
+        }
+
+        function test_dropOnTheSameCellWritesNothing() {
+            const before = setFavorites(4);
+            startEditing();
+            changedSpy.clear();
+            const start = cellCentre(1);
+            drag(1, Qt.point(start.x + 20, start.y + 15));
+            compare(reorderSpy.count, 0);
+            compare(changedSpy.count, 0);
+            compare(favoriteIds(), before);
+            // The card is back in its own cell.
+            tryCompare(card(curated(1)), "x", 0);
+        }
+
+        function test_otherCardsMakeRoomWhileDragging() {
+            setFavorites(4);
+            startEditing();
+            const g = grid();
+            card(curated(0));
+            waitForRendering(g);
+            const start = cellCentre(0);
+            const target = cellCentre(2);
+            mousePress(g, start.x, start.y);
+            for (let i = 1; i <= 6; ++i)
+                mouseMove(g, start.x + (target.x - start.x) * i / 6, start.y, -1, Qt.LeftButton);
+            compare(tab._dragTo, 2);
+            // Cards 1 and 2 move one cell back; card 3 stays.
+            tryCompare(card(curated(1)), "x", tab._cellOrigin(0).x - tab._cellOrigin(1).x);
+            tryCompare(card(curated(2)), "x", tab._cellOrigin(1).x - tab._cellOrigin(2).x);
+            compare(card(curated(3)).x, 0);
+            mouseRelease(g, target.x, target.y);
+            compare(reorderSpy.count, 1);
+        }
+
+        function test_cardFollowsThePlayer() {
+            const station = FakeAudio.station("Κάρτα");
+            StationsController.setFavorites([curated(0), station]);
+            const c = card(station);
+            const surface = findChild(c, "cardSurface");
+            const badge = findChild(c, "equalizerBadge");
+            verify(!c.current);
+            verify(!badge.visible);
+
+            mouseClick(c);
+            tryCompare(PlayerController, "status", "connecting");
+            verify(c.current);
+            verify(c.active);
+            verify(badge.visible);
+            verify(!c.playing);
+            tryVerify(() => Qt.colorEqual(surface.border.color, Theme.scheme.primary));
+
+            FakeAudio.completeLoad();
+            tryCompare(PlayerController, "status", "playing");
+            verify(c.playing);
+
+            mouseClick(c);
+            tryCompare(PlayerController, "status", "stopped");
+            verify(c.current);
+            verify(!badge.visible);
+            tryVerify(() => Qt.colorEqual(surface.color, Theme.scheme.primaryContainer));
+            tryVerify(() => surface.border.color.a === 0);
+        }
+
+        function test_secondLine_data() {
+            return [
+                { tag: "frequency first", station: () => FakeAudio.station("Με συχνότητα"), text: "99.5" },
+            ];
+        }
+        function test_secondLine(data) {
+            const station = data.station();
+            StationsController.setFavorites([station]);
+            compare(findChild(card(station), "cardSecondLine").text, data.text);
+        }
+
+        function test_secondLineOfCuratedStations() {
+            const n = StationsController.curated.count;
+            const list = [];
+            for (let i = 0; i < n; ++i)
+                list.push(curated(i));
+            StationsController.setFavorites(list);
+            for (let i = 0; i < Math.min(n, 12); ++i) {
+                const s = list[i];
+                grid().positionViewAtIndex(i, GridView.Contain);
+                const expected = s.frequency.length > 0 ? s.frequency : s.city.length > 0 ? s.city : "Web";
+                compare(findChild(card(s), "cardSecondLine").text, expected, s.name);
+            }
+        }
+
+        function test_actionSheetRemovesWithoutUndo() {
+            setFavorites(3);
+            const c = card(curated(1));
+            mouseClick(c, c.width / 2, c.height / 2, Qt.RightButton);
+            const remove = findChild(tab, "action:remove");
+            tryVerify(() => remove.visible && remove.width > 0);
+            compare(remove.text, "Αφαίρεση από τα αγαπημένα");
+            mouseClick(remove);
+            compare(favoriteIds(), [curated(0).id, curated(2).id]);
+            verify(!snacks._shown);
+        }
+    }
+}
