@@ -16,6 +16,12 @@ Item {
         id: hostComponent
         TransferHost {}
     }
+    Component {
+        id: scanComponent
+        ScanQrScreen {
+            anchors.fill: parent
+        }
+    }
 
     TestCase {
         name: "FavoritesTransferUi"
@@ -237,6 +243,26 @@ Item {
             compare(part(sheet, "importNames").text, [curated(0).name, directoryStation.name, curated(1).name].join(" · "));
             mouseClick(part(sheet, "importAddButton"));
             compare(favoriteIds(), ids([curated(1), curated(0), directoryStation]));
+        }
+
+        function test_scanScreenHintAndOneAcceptance() {
+            StationsController.setFavorites([curated(0), curated(1)]);
+            const payload = FavoritesTransferUi.favoritesPayload();
+            const screen = createTemporaryObject(scanComponent, testRoot);
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"accepted\" }", testRoot);
+            spy.target = screen;
+            const scanner = findChild(screen, "scanner");
+            const hint = findChild(screen, "scanHint");
+            compare(hint.text, "Στόχευσε το QR από «Κοινοποίηση με QR» στην άλλη συσκευή");
+            scanner.detect(["WIFI:S:home;;"]);
+            compare(hint.text, "Αυτό δεν είναι QR του Μπουλακιού");
+            compare(spy.count, 0);
+            scanner.detect(["WIFI:S:home;;", payload]);
+            scanner.detect([payload]);
+            compare(spy.count, 1);
+            compare(spy.signalArguments[0][0], payload);
+            if (screen.scanError === "other")
+                compare(findChild(screen, "scanError").text, "Η κάμερα δεν ξεκίνησε.");
         }
 
         function test_foreignPayloadOpensNothing() {
