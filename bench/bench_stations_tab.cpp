@@ -107,6 +107,8 @@ void keystrokeToFrame(benchmark::State &state)
         return;
     }
     double worstMs = 0;
+    // The part spent before the frame is asked for: the key, the filter and the row changes.
+    double inputMs = 0;
     bool typed = false;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -116,6 +118,7 @@ void keystrokeToFrame(benchmark::State &state)
         else
             sendKey(screen.window, Qt::Key_1, u"1"_s);
         typed = !typed;
+        inputMs += double(timer.nsecsElapsed()) / 1e6;
         if (!waitForFrame(screen.window)) {
             state.SkipWithError("no frame after a keystroke");
             return;
@@ -125,6 +128,7 @@ void keystrokeToFrame(benchmark::State &state)
         state.SetIterationTime(seconds);
     }
     state.counters["worst_ms"] = worstMs;
+    state.counters["input_ms"] = inputMs / double(state.iterations());
     state.counters["rows"] = screen.list->property("count").toDouble();
 }
 
