@@ -14,16 +14,12 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    // Only large buttons glow; the small ones build nothing for it.
-    Loader {
+    CircleGlow {
+        visible: root.size >= 72 && button.enabled
         anchors.fill: parent
-        active: root.size >= 72
-        visible: button.enabled
-        sourceComponent: CircleGlow {
-            color: Theme.alpha(root.scheme.primary, 0.4)
-            deviation: 7.5
-            offsetY: 8
-        }
+        color: Theme.alpha(root.scheme.primary, 0.4)
+        deviation: 7.5
+        offsetY: 8
     }
 
     IconButton {

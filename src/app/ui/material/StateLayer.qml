@@ -28,41 +28,38 @@ Item {
     }
 
     // The ripple is a radial gradient with a hard edge, filling the element's rounded outline, so
-    // it is clipped to that shape without a mask. It exists only while it spreads.
+    // it is clipped to that shape without a mask. It is drawn only while it spreads.
     QtObject {
         id: ripple
         property real size: 0
         property real opacity: 0
     }
-    Loader {
-        id: rippleLoader
+    Shape {
+        id: rippleShape
+        readonly property real cornerRadius: Math.max(0, Math.min(root.radius, width / 2, height / 2))
         anchors.fill: parent
-        active: rippleAnimation.running
-        sourceComponent: Shape {
-            id: rippleShape
-            readonly property real cornerRadius: Math.max(0, Math.min(root.radius, width / 2, height / 2))
-            opacity: ripple.opacity
-            ShapePath {
-                strokeColor: "transparent"
-                strokeWidth: 0
-                fillGradient: RadialGradient {
-                    centerX: root.pressPoint.x
-                    centerY: root.pressPoint.y
-                    centerRadius: Math.max(ripple.size / 2, 0.01)
-                    focalX: root.pressPoint.x
-                    focalY: root.pressPoint.y
-                    GradientStop { position: 0; color: root.tint }
-                    GradientStop { position: 0.98; color: root.tint }
-                    GradientStop { position: 1; color: "transparent" }
-                }
-                PathSvg {
-                    readonly property real w: rippleShape.width
-                    readonly property real h: rippleShape.height
-                    readonly property real r: rippleShape.cornerRadius
-                    path: `M ${r} 0 H ${w - r} A ${r} ${r} 0 0 1 ${w} ${r} V ${h - r} `
-                          + `A ${r} ${r} 0 0 1 ${w - r} ${h} H ${r} A ${r} ${r} 0 0 1 0 ${h - r} `
-                          + `V ${r} A ${r} ${r} 0 0 1 ${r} 0 Z`
-                }
+        visible: rippleAnimation.running
+        opacity: ripple.opacity
+        ShapePath {
+            strokeColor: "transparent"
+            strokeWidth: 0
+            fillGradient: RadialGradient {
+                centerX: root.pressPoint.x
+                centerY: root.pressPoint.y
+                centerRadius: Math.max(ripple.size / 2, 0.01)
+                focalX: root.pressPoint.x
+                focalY: root.pressPoint.y
+                GradientStop { position: 0; color: root.tint }
+                GradientStop { position: 0.98; color: root.tint }
+                GradientStop { position: 1; color: "transparent" }
+            }
+            PathSvg {
+                readonly property real w: rippleShape.width
+                readonly property real h: rippleShape.height
+                readonly property real r: rippleShape.cornerRadius
+                path: `M ${r} 0 H ${w - r} A ${r} ${r} 0 0 1 ${w} ${r} V ${h - r} `
+                      + `A ${r} ${r} 0 0 1 ${w - r} ${h} H ${r} A ${r} ${r} 0 0 1 0 ${h - r} `
+                      + `V ${r} A ${r} ${r} 0 0 1 ${r} 0 Z`
             }
         }
     }
