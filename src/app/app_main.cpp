@@ -57,8 +57,10 @@ QCoro::Task<void> main(QQuickView &view)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     loadBundledFonts();
 
-    // 2. The audio backend, then 3. the audio engine, which lives for the whole run.
-    initAudioBackend();
+    // 2. The audio backend loads on a worker thread after the first frame: its plugin scan would
+    // hold that frame back, and the player waits for it only when it loads its first stream.
+    // 3. The audio engine, which lives for the whole run.
+    startAudioBackend(&view);
     auto *clock = new SystemClock(owner);
     RadioAudioHandler *audio = co_await _createAudioHandler(*clock, owner);
 
