@@ -319,8 +319,10 @@ Item {
             verify(home.stationsTab.searchField.activeFocus);
             // Dragging the list takes the cursor out of the field.
             const list = home.stationsTab.list;
-            mouseDrag(list, list.width / 2, list.height / 2, 0, -200);
-            verify(!home.stationsTab.searchField.activeFocus);
+            waitForRendering(list);
+            tryVerify(() => list.contentHeight > list.height * 2);
+            mouseDrag(list, list.width / 2, list.height * 3 / 4, 0, -300);
+            tryVerify(() => !home.stationsTab.searchField.activeFocus);
         }
     }
 }
