@@ -168,12 +168,6 @@ private:
         env.insert(u"BRIZOLET_RB_FALLBACK_HOSTS"_s, _web.host());
         env.insert(u"BRIZOLET_RB_SCHEME"_s, u"http"_s);
         env.insert(u"BRIZOLET_SPONSOR_URL"_s, _web.url(u"/sponsor"_s).toString());
-        // The built-in stations' logos live on the internet: they must fail here at once instead
-        // of leaving the machine. Only HTTPS goes to the dead proxy; GStreamer reads http_proxy
-        // and ignores no_proxy, and the local servers speak plain HTTP.
-        env.insert(u"https_proxy"_s, u"http://127.0.0.1:9"_s);
-        env.remove(u"http_proxy"_s);
-        env.remove(u"HTTP_PROXY"_s);
         // As in the window test: the X11 platform cannot start under strict string checks, and
         // leaks are left to the in-process tests.
         if (env.contains(u"ASAN_OPTIONS"_s)) {
