@@ -9,8 +9,11 @@
 #include "data/radio_browser_api.h"
 #include "platform/media_session.h"
 #include "platform/network_cache.h"
+#include "platform/quick_file_dialogs.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
+#include "state/favorites_transfer_ui.h"
+#include "state/favorites_transfer_ui_qml.h"
 #include "state/player_controller.h"
 #include "state/player_controller_qml.h"
 #include "state/stations_controller.h"
@@ -54,8 +57,10 @@ QCoro::Task<void> main(QQuickView &view)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     loadBundledFonts();
 
-    // 2. The audio backend, then 3. the audio engine, which lives for the whole run.
-    initAudioBackend();
+    // 2. The audio backend loads on a worker thread after the first frame: its plugin scan would
+    // hold that frame back, and the player waits for it only when it loads its first stream.
+    // 3. The audio engine, which lives for the whole run.
+    startAudioBackend(&view);
     auto *clock = new SystemClock(owner);
     RadioAudioHandler *audio = co_await _createAudioHandler(*clock, owner);
 
@@ -88,6 +93,9 @@ QCoro::Task<void> main(QQuickView &view)
     SystemThemeForeign::systemTheme = systemTheme;
     ThemeControllerForeign::controller = new ThemeController(store, owner);
     PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
+    // Favorites moving between devices: files through the platform's dialogs, QR codes.
+    static QuickFileDialogs fileDialogs; // stateless, for the whole run
+    FavoritesTransferUiSingleton::instance = new FavoritesTransferUi(*stations, fileDialogs, owner);
     // The desktop's media keys and now-playing view, where the platform has them.
     MediaSessionHooks sessionHooks;
     sessionHooks.raise = [window = QPointer<QQuickView>(&view)] {

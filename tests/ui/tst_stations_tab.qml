@@ -174,6 +174,7 @@ Item {
             tab.width = 2400;
             waitForRendering(tab);
             compare(tab.chips.list.count, 12);
+            tryVerify(() => findChild(tab.chips, "chip:Περιφέρεια") !== null);
             verify(tab.chips.list.contentWidth + 32 < 2400, tab.chips.list.contentWidth);
             verify(!findChild(tab.chips, "chipsBack").visible);
             verify(!findChild(tab.chips, "chipsForward").visible);
@@ -181,8 +182,11 @@ Item {
 
         function test_chipsSelectAndFilter() {
             const tab = createTab();
-            const chip = findChild(tab.chips, "chip:Θεσσαλονίκη");
+            // Chips out of view are built in the background.
             tab.chips.list.positionViewAtIndex(10, ListView.Contain);
+            tryVerify(() => findChild(tab.chips, "chip:Θεσσαλονίκη") !== null);
+            const chip = findChild(tab.chips, "chip:Θεσσαλονίκη");
+            waitForRendering(tab.chips);
             mouseClick(chip);
             compare(StationsController.categoryIndex, 10);
             verify(chip.selected);
@@ -315,8 +319,10 @@ Item {
             verify(home.stationsTab.searchField.activeFocus);
             // Dragging the list takes the cursor out of the field.
             const list = home.stationsTab.list;
-            mouseDrag(list, list.width / 2, list.height / 2, 0, -200);
-            verify(!home.stationsTab.searchField.activeFocus);
+            waitForRendering(list);
+            tryVerify(() => list.contentHeight > list.height * 2);
+            mouseDrag(list, list.width / 2, list.height * 3 / 4, 0, -300);
+            tryVerify(() => !home.stationsTab.searchField.activeFocus);
         }
     }
 }

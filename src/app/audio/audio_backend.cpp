@@ -1,29 +1,99 @@
 #include "audio/audio_backend.h"
 
 #include <QByteArray>
+#include <QQuickWindow>
 #include <QtGlobal>
 
 #include <gst/gst.h>
 
+#include <future>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace brizolet {
 
-void initAudioBackend()
+namespace {
+
+void prepareEnvironment()
 {
-    if (gst_is_initialized())
-        return;
     // ICY declares no character set. GStreamer keeps valid UTF-8 and converts other titles with
-    // this encoding, which is what Greek stations that do not send UTF-8 use. It is read from the
-    // environment on every title, so it must be in place before any streaming thread exists.
+    // this encoding, which is what Greek stations that do not send UTF-8 use. It is read from
+    // the environment on every title, so it must be in place before any GStreamer thread exists.
     if (!qEnvironmentVariableIsSet("GST_ICY_TAG_ENCODING"))
         qputenv("GST_ICY_TAG_ENCODING", QByteArrayLiteral("WINDOWS-1253"));
+}
+
+/// What went wrong, empty when the backend is ready.
+std::string load()
+{
+    if (gst_is_initialized())
+        return {};
     GError *error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        const std::string message = error ? error->message : "unknown error";
-        g_clear_error(&error);
-        throw std::runtime_error("The audio backend could not start: " + message);
+    std::string message;
+    if (!gst_init_check(nullptr, nullptr, &error))
+        message = error && error->message ? error->message : "unknown error";
+    g_clear_error(&error);
+    return message;
+}
+
+/// One load per process, on a worker thread: scanning the plugin registry costs far more than a
+/// first frame. The worker is joined when the library is unloaded, so a program that ends while
+/// the scan is still going does not tear GStreamer down under it.
+class BackendLoader {
+public:
+    ~BackendLoader()
+    {
+        if (_worker.joinable())
+            _worker.join();
     }
+
+    void start()
+    {
+        std::call_once(_started, [this] {
+            prepareEnvironment();
+            std::packaged_task<std::string()> task(&load);
+            _result = task.get_future().share();
+            _worker = std::thread(std::move(task));
+        });
+    }
+
+    void wait()
+    {
+        start();
+        // Each waiter reads the shared result through its own copy.
+        const std::shared_future<std::string> result = _result;
+        const std::string &error = result.get();
+        if (!error.empty())
+            throw std::runtime_error("The audio backend could not start: " + error);
+    }
+
+private:
+    std::once_flag _started;
+    std::shared_future<std::string> _result;
+    std::thread _worker;
+};
+
+BackendLoader loader;
+
+} // namespace
+
+void startAudioBackend(QQuickWindow *window)
+{
+    prepareEnvironment();
+    if (!window) {
+        loader.start();
+        return;
+    }
+    // With the window as context, a frame reported by the render thread starts the load here.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { loader.start(); }, Qt::SingleShotConnection);
+}
+
+void initAudioBackend()
+{
+    loader.wait();
 }
 
 } // namespace brizolet

@@ -1,5 +1,7 @@
 #include "audio/gst_audio_player.h"
 
+#include "audio/audio_backend.h"
+
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -144,7 +146,17 @@ GstAudioPlayer::GstAudioPlayer(QObject *parent)
 GstAudioPlayer::GstAudioPlayer(Options options, QObject *parent)
     : AudioPlayer(parent)
     , _options(std::move(options))
+{ }
+
+void GstAudioPlayer::_buildPipeline()
 {
+    if (_playbin)
+        return;
+    try {
+        initAudioBackend();
+    } catch (const std::runtime_error &error) {
+        throw AudioLoadError(error.what());
+    }
     _playbin = gst_element_factory_make("playbin", nullptr);
     _cushion = gst_element_factory_make("queue", "cushion");
     _sink = _options.makeSink ? _options.makeSink() : gst_element_factory_make("autoaudiosink", nullptr);
@@ -157,9 +169,11 @@ GstAudioPlayer::GstAudioPlayer(Options options, QObject *parent)
             if (element)
                 gst_object_unref(element);
         }
-        throw std::runtime_error("GStreamer's playbin, queue or audio output is missing");
+        _playbin = _cushion = _sink = nullptr;
+        throw AudioLoadError("GStreamer's playbin, queue or audio output is missing");
     }
 
+    g_object_set(_playbin, "volume", _volume, nullptr);
     g_object_set(_playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume | kPlayFlagBuffering, nullptr);
     g_object_set(
         _cushion, "max-size-buffers", 0U, "max-size-bytes", 0U, "max-size-time", kCushionCapacity, nullptr);
@@ -185,6 +199,8 @@ GstAudioPlayer::GstAudioPlayer(Options options, QObject *parent)
 
 GstAudioPlayer::~GstAudioPlayer()
 {
+    if (!_playbin)
+        return;
     // Joins the streaming threads, so no callback runs after this.
     gst_element_set_state(_playbin, GST_STATE_NULL);
     GstBus *bus = gst_element_get_bus(_playbin);
@@ -198,6 +214,7 @@ GstAudioPlayer::~GstAudioPlayer()
 
 QCoro::Task<void> GstAudioPlayer::setUrl(const QString &url)
 {
+    _buildPipeline();
     auto previous = std::exchange(_load, nullptr);
     _reset();
     auto load = std::make_shared<PendingLoad>();
@@ -262,7 +279,8 @@ QCoro::Task<void> GstAudioPlayer::stop()
 QCoro::Task<void> GstAudioPlayer::setVolume(double volume)
 {
     _volume = std::clamp(volume, 0.0, 1.0);
-    g_object_set(_playbin, "volume", _volume, nullptr);
+    if (_playbin)
+        g_object_set(_playbin, "volume", _volume, nullptr);
     co_return;
 }
 
@@ -402,7 +420,8 @@ void GstAudioPlayer::_reset()
 {
     _watchUnderrun = false;
     _awaitCushion = false;
-    gst_element_set_state(_playbin, GST_STATE_NULL);
+    if (_playbin)
+        gst_element_set_state(_playbin, GST_STATE_NULL);
     // No streaming thread runs now.
     _decodedUntil = -1;
     _outputAt = -1;

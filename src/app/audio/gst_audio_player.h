@@ -42,7 +42,8 @@ public:
         std::chrono::seconds networkTimeout { 10 };
     };
 
-    /// initAudioBackend() must have run.
+    /// Cheap: the pipeline is built, after waiting for the audio backend, when the first stream
+    /// is loaded.
     explicit GstAudioPlayer(QObject *parent = nullptr);
     explicit GstAudioPlayer(Options options, QObject *parent = nullptr);
     ~GstAudioPlayer() override;
@@ -72,6 +73,8 @@ private:
     void _onEndOfStream();
     void _onTag(GstMessage *message);
 
+    /// Throws AudioLoadError when the backend or one of the elements is missing.
+    void _buildPipeline();
     /// Takes the pipeline down and drops the messages still in flight from it.
     void _reset();
     /// Decoded audio not yet at the output, in nanoseconds; callable from any thread.

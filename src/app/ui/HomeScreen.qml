@@ -21,11 +21,17 @@ FocusScope {
     }
 
     function openThemeSheet() {
-        themeSheet.open();
+        if (!_themeSheet)
+            _themeSheet = themeSheetComponent.createObject(root);
+        _themeSheet.open();
     }
     function closeSheets() {
-        themeSheet.close();
+        if (_themeSheet)
+            _themeSheet.close();
     }
+
+    // Built at its first opening: the first frame does not wait for a sheet nobody has asked for.
+    property ThemeSheet _themeSheet: null
 
     Component.onCompleted: currentTab = currentTab // break the binding: later favorites never switch tabs
 
@@ -48,7 +54,7 @@ FocusScope {
         HomeHeader {
             id: header
             width: parent.width
-            onThemeRequested: themeSheet.open()
+            onThemeRequested: root.openThemeSheet()
         }
         PillTabs {
             id: tabs
@@ -98,8 +104,10 @@ FocusScope {
         bottomInset: root.bottomInset
     }
 
-    ThemeSheet {
-        id: themeSheet
-        objectName: "themeSheet"
+    Component {
+        id: themeSheetComponent
+        ThemeSheet {
+            objectName: "themeSheet"
+        }
     }
 }

@@ -92,28 +92,10 @@ Item {
 
             Component {
                 id: stationRow
-                // One logo of 52, inset 10 above and below, 4 of margin each side.
-                Item {
+                StationTile {
                     objectName: "station:" + row.station.id
-                    implicitHeight: 80
-                    Rectangle {
-                        x: 16
-                        y: 4
-                        width: parent.width - 32
-                        height: 72
-                        radius: 16
-                        color: root.scheme.surfaceContainerLow
-                        AppText {
-                            x: 16
-                            width: parent.width - 32
-                            anchors.verticalCenter: parent.verticalCenter
-                            role: "titleMedium"
-                            text: row.station.name
-                        }
-                    }
-                    TapHandler {
-                        onTapped: PlayerController.play(row.station)
-                    }
+                    station: row.station
+                    scheme: root.scheme
                 }
             }
             Component {

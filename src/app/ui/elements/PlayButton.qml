@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brizolet
 
 // The round play/stop button. Large buttons (72 and up) glow in the primary colour.
@@ -15,23 +14,12 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    DropShadow {
+    CircleGlow {
         visible: root.size >= 72 && button.enabled
-        anchors.fill: button
-        source: glowSource
-        verticalOffset: 8
-        radius: 24
-        samples: 49
+        anchors.fill: parent
         color: Theme.alpha(root.scheme.primary, 0.4)
-        transparentBorder: true
-    }
-    Rectangle {
-        id: glowSource
-        visible: false
-        width: root.size
-        height: root.size
-        radius: root.size / 2
-        color: root.scheme.primary
+        deviation: 7.5
+        offsetY: 8
     }
 
     IconButton {

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes
 import Brizolet
 
 // The hover / press / focus overlay of an interactive element, in its content colour, with a
@@ -27,45 +27,56 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
 
-    Item {
-        id: rippleArea
+    // The ripple is a radial gradient with a hard edge, filling the element's rounded outline, so
+    // it is clipped to that shape without a mask. It is drawn only while it spreads.
+    QtObject {
+        id: ripple
+        property real size: 0
+        property real opacity: 0
+    }
+    Shape {
+        id: rippleShape
+        readonly property real cornerRadius: Math.max(0, Math.min(root.radius, width / 2, height / 2))
         anchors.fill: parent
-        clip: true
-        // Clipped to the element's rounded shape only while a ripple runs.
-        layer.enabled: rippleAnimation.running && root.radius > 0
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: rippleArea.width
-                height: rippleArea.height
-                radius: root.radius
+        visible: rippleAnimation.running
+        opacity: ripple.opacity
+        ShapePath {
+            strokeColor: "transparent"
+            strokeWidth: 0
+            fillGradient: RadialGradient {
+                centerX: root.pressPoint.x
+                centerY: root.pressPoint.y
+                centerRadius: Math.max(ripple.size / 2, 0.01)
+                focalX: root.pressPoint.x
+                focalY: root.pressPoint.y
+                GradientStop { position: 0; color: root.tint }
+                GradientStop { position: 0.98; color: root.tint }
+                GradientStop { position: 1; color: "transparent" }
+            }
+            PathSvg {
+                readonly property real w: rippleShape.width
+                readonly property real h: rippleShape.height
+                readonly property real r: rippleShape.cornerRadius
+                path: `M ${r} 0 H ${w - r} A ${r} ${r} 0 0 1 ${w} ${r} V ${h - r} `
+                      + `A ${r} ${r} 0 0 1 ${w - r} ${h} H ${r} A ${r} ${r} 0 0 1 0 ${h - r} `
+                      + `V ${r} A ${r} ${r} 0 0 1 ${r} 0 Z`
             }
         }
-        Rectangle {
-            id: ripple
-            property real size: 0
-            x: root.pressPoint.x - size / 2
-            y: root.pressPoint.y - size / 2
-            width: size
-            height: size
-            radius: size / 2
-            color: root.tint
-            opacity: 0
+    }
+    ParallelAnimation {
+        id: rippleAnimation
+        NumberAnimation {
+            target: ripple
+            property: "size"
+            from: 0
+            to: Math.hypot(root.width, root.height) * 2
+            duration: 450
+            easing.type: Easing.OutCubic
         }
-        ParallelAnimation {
-            id: rippleAnimation
-            NumberAnimation {
-                target: ripple
-                property: "size"
-                from: 0
-                to: Math.hypot(root.width, root.height) * 2
-                duration: 450
-                easing.type: Easing.OutCubic
-            }
-            SequentialAnimation {
-                NumberAnimation { target: ripple; property: "opacity"; to: 0.12; duration: 60 }
-                PauseAnimation { duration: 160 }
-                NumberAnimation { target: ripple; property: "opacity"; to: 0; duration: 280 }
-            }
+        SequentialAnimation {
+            NumberAnimation { target: ripple; property: "opacity"; to: 0.12; duration: 60 }
+            PauseAnimation { duration: 160 }
+            NumberAnimation { target: ripple; property: "opacity"; to: 0; duration: 280 }
         }
     }
 

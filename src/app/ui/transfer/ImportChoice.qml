@@ -15,8 +15,10 @@ Column {
     readonly property bool _ready: pending !== null && pending.ready
     readonly property int found: _ready ? pending.count : 0
     readonly property int missing: _ready ? pending.missing : 0
-    readonly property int freshCount: {
-        void StationsController.favorites.count;
+    // The favorites count goes in as an argument so that the binding follows it (the compiled form
+    // of a bare read that discards its value drops the dependency).
+    readonly property int freshCount: _freshCount(StationsController.favorites.count)
+    function _freshCount(favoritesCount: int): int {
         return _ready ? pending.newCount() : 0;
     }
     readonly property bool hasFavorites: StationsController.favorites.count > 0

@@ -1,0 +1,145 @@
+// The audio backend is loaded off the start-up path: a player costs nothing until its first
+// stream, and what it was told before then still holds once the pipeline exists.
+#include "audio/gst_audio_player.h"
+#include "http_server.h"
+
+#include <QMutex>
+#include <QScopeGuard>
+#include <QTest>
+#include <QtEndian>
+
+#include <gst/gst.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+using brizolet::GstAudioPlayer;
+using brizolet::ProcessingState;
+using brizolet::test::Answer;
+using brizolet::test::HttpServer;
+
+namespace {
+
+/// A mono 16-bit WAV file of a loud 440 Hz tone, written by hand so that making it does not load
+/// GStreamer.
+QByteArray toneWav(int seconds)
+{
+    constexpr int rate = 22050;
+    const int samples = rate * seconds;
+    QByteArray data(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i) {
+        const auto value = qint16(std::lround(16000 * std::sin(2 * std::numbers::pi * 440 * i / rate)));
+        qToLittleEndian(value, data.data() + 2 * i);
+    }
+    QByteArray wav;
+    const auto put32 = [&wav](quint32 v) {
+        char bytes[4];
+        qToLittleEndian(v, bytes);
+        wav.append(bytes, 4);
+    };
+    const auto put16 = [&wav](quint16 v) {
+        char bytes[2];
+        qToLittleEndian(v, bytes);
+        wav.append(bytes, 2);
+    };
+    wav.append("RIFF");
+    put32(quint32(36 + data.size()));
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(quint32(data.size()));
+    return wav + data;
+}
+
+/// A null sink that keeps the loudest sample of each buffer it renders.
+class PeakSink {
+public:
+    GstElement *make()
+    {
+        GError *error = nullptr;
+        GstElement *bin = gst_parse_bin_from_description(
+            "audioconvert ! capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved "
+            "! fakesink name=out sync=true signal-handoffs=true",
+            TRUE, &error);
+        g_clear_error(&error);
+        GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "out");
+        g_signal_connect(sink, "handoff", G_CALLBACK(&PeakSink::onHandoff), this);
+        gst_object_unref(sink);
+        return bin;
+    }
+
+    [[nodiscard]] QList<int> peaks() const
+    {
+        QMutexLocker lock(&_mutex);
+        return _peaks;
+    }
+
+private:
+    static void onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
+    {
+        auto *self = static_cast<PeakSink *>(data);
+        GstMapInfo map;
+        int peak = 0;
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            // Buffers cut from the file need not be aligned for 16-bit reads.
+            for (gsize i = 0; i + 1 < map.size; i += 2)
+                peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(map.data + i))));
+            gst_buffer_unmap(buffer, &map);
+        }
+        QMutexLocker lock(&self->_mutex);
+        self->_peaks.append(peak);
+    }
+
+    mutable QMutex _mutex;
+    QList<int> _peaks;
+};
+
+} // namespace
+
+class TestAudioBackend : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playerLoadsTheBackendOnlyForItsFirstStream()
+    {
+        // Nothing in this process has touched GStreamer yet.
+        QVERIFY(!gst_is_initialized());
+        HttpServer server;
+        server.setAnswer(u"/tone.wav"_s, Answer::ok(toneWav(3), "audio/x-wav"));
+        PeakSink sink;
+        GstAudioPlayer player(GstAudioPlayer::Options { .makeSink = [&sink] { return sink.make(); } });
+        const auto cleanup = qScopeGuard([&player] { player.stop(); });
+        player.setVolume(0.0);
+        QCOMPARE(player.volume(), 0.0);
+        QVERIFY2(!gst_is_initialized(), "a player that has loaded nothing loaded the backend");
+
+        bool loaded = false;
+        auto load = [&]() -> QCoro::Task<void> {
+            co_await player.setUrl(server.url(u"/tone.wav"_s).toString());
+            loaded = true;
+        };
+        load();
+        QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
+        QVERIFY(gst_is_initialized());
+        player.play();
+        QCOMPARE(player.processingState(), ProcessingState::ready);
+
+        // The silence chosen before the pipeline existed is what plays.
+        QTRY_VERIFY_WITH_TIMEOUT(sink.peaks().size() >= 5, 5000);
+        const QList<int> muted = sink.peaks();
+        QCOMPARE(*std::max_element(muted.begin(), muted.end()), 0);
+
+        player.setVolume(1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.peaks().size() > muted.size() && sink.peaks().last() > 10000, 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioBackend)
+#include "tst_audio_backend.moc"
