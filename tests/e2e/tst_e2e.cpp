@@ -58,9 +58,9 @@ struct Point {
     int x;
     int y;
 };
-constexpr Point searchField { 230, 196 };
-constexpr Point allStationsSwitch { 400, 290 };
-constexpr Point firstDirectoryRow { 200, 420 };
+constexpr Point searchField { 230, 170 };
+constexpr Point allStationsSwitch { 400, 288 };
+constexpr Point firstDirectoryRow { 160, 422 };
 
 void startChild(QProcess &process, const QString &program, const QStringList &arguments)
 {
@@ -168,12 +168,6 @@ private:
         env.insert(u"BRIZOLET_RB_FALLBACK_HOSTS"_s, _web.host());
         env.insert(u"BRIZOLET_RB_SCHEME"_s, u"http"_s);
         env.insert(u"BRIZOLET_SPONSOR_URL"_s, _web.url(u"/sponsor"_s).toString());
-        // The built-in stations' logos live on the internet: they must fail here at once instead
-        // of leaving the machine. Only HTTPS goes to the dead proxy; GStreamer reads http_proxy
-        // and ignores no_proxy, and the local servers speak plain HTTP.
-        env.insert(u"https_proxy"_s, u"http://127.0.0.1:9"_s);
-        env.remove(u"http_proxy"_s);
-        env.remove(u"HTTP_PROXY"_s);
         // As in the window test: the X11 platform cannot start under strict string checks, and
         // leaks are left to the in-process tests.
         if (env.contains(u"ASAN_OPTIONS"_s)) {
@@ -315,6 +309,59 @@ private Q_SLOTS:
         if (callPlayer(u"org.mpris.MediaPlayer2"_s, u"Quit"_s).type() != QDBusMessage::ReplyMessage)
             return false;
         return app.waitForFinished(30000) && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+    }
+
+    void playsADirectoryStationThroughTheWindow()
+    {
+        const QString home = _dir.filePath(u"directory"_s);
+        auto app = launch(home);
+        const auto ends = qScopeGuard([&] { stop(*app); });
+        const QString window = startedWindow(*app);
+        QVERIFY2(!window.isEmpty(), "start-up did not complete");
+        QCOMPARE(playerProperty(u"PlaybackStatus"_s).toString(), u"Stopped"_s);
+
+        // Search for the station, then switch the directory on; its only match is the first row
+        // below the section header.
+        QVERIFY(click(window, searchField));
+        QVERIFY(xdotool({ u"type"_s, u"--delay"_s, u"60"_s, searchText }));
+        QVERIFY2(actUntil([&] { click(window, allStationsSwitch); },
+                     [&] { return _web.requestCount(stationsPath.toLatin1()) > 0; }, 6, 10000),
+            "the all-stations switch never asked the directory");
+        const QString trackId
+            = u"/app/brizolet/station/rb_3A"_s + QString(stationUuid).replace(u"-"_s, u"_2D"_s);
+        QVERIFY2(actUntil([&] { click(window, firstDirectoryRow); },
+                     [&] { return metadata().value(u"mpris:trackid"_s).toString() == trackId; }, 8, 8000),
+            qPrintable(u"the directory station did not start; now: "_s
+                + metadata().value(u"mpris:trackid"_s).toString()));
+
+        // The stream plays and its ICY title is the song the desktop shows.
+        QVERIFY2(playsTheSong(), qPrintable(nowPlaying()));
+        QCOMPARE(metadata().value(u"xesam:artist"_s).toStringList(), QStringList { stationName });
+        QVERIFY(_station->streamCount() >= 1);
+
+        // Stopped from the desktop.
+        QCOMPARE(callPlayer(playerInterface, u"Stop"_s).type(), QDBusMessage::ReplyMessage);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return playerProperty(u"PlaybackStatus"_s).toString() == u"Stopped"_s; }, playLimitMs));
+        QCOMPARE(metadata().value(u"xesam:title"_s).toString(), stationName);
+
+        // The preferences file remembers the station.
+        const QString preferences = home + u"/config/Brizolet/brizolet.ini"_s;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QSettings settings(preferences, QSettings::IniFormat);
+                         return settings.value(u"lastStation"_s).toString().contains(stationUuid);
+                     },
+                     10000),
+            qPrintable(u"no last station in "_s + preferences));
+        const QJsonObject last = QJsonDocument::fromJson(
+            QSettings(preferences, QSettings::IniFormat).value(u"lastStation"_s).toString().toUtf8())
+                                     .object();
+        QCOMPARE(last.value(u"id"_s).toString(), u"rb:"_s + stationUuid);
+        QCOMPARE(last.value(u"name"_s).toString(), stationName);
+        QCOMPARE(last.value(u"streamUrl"_s).toString(), _station->url().toString());
+
+        QVERIFY(quitsCleanly(*app));
     }
 
     void mediaKeysPlayTheRestoredStation()
