@@ -7,8 +7,13 @@
 #include "data/curated_repository.h"
 #include "data/local_store.h"
 #include "data/radio_browser_api.h"
+#include "platform/media_session.h"
+#include "platform/network_cache.h"
+#include "platform/quick_file_dialogs.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
+#include "state/favorites_transfer_ui.h"
+#include "state/favorites_transfer_ui_qml.h"
 #include "state/player_controller.h"
 #include "state/player_controller_qml.h"
 #include "state/stations_controller.h"
@@ -19,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -87,10 +93,25 @@ QCoro::Task<void> main(QQuickView &view)
     SystemThemeForeign::systemTheme = systemTheme;
     ThemeControllerForeign::controller = new ThemeController(store, owner);
     PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
+    // Favorites moving between devices: files through the platform's dialogs, QR codes.
+    static QuickFileDialogs fileDialogs; // stateless, for the whole run
+    FavoritesTransferUiSingleton::instance = new FavoritesTransferUi(*stations, fileDialogs, owner);
+    // The desktop's media keys and now-playing view, where the platform has them.
+    MediaSessionHooks sessionHooks;
+    sessionHooks.raise = [window = QPointer<QQuickView>(&view)] {
+        if (!window)
+            return;
+        window->show();
+        window->raise();
+        window->requestActivate();
+    };
+    sessionHooks.quit = &QCoreApplication::quit;
+    attachMediaSession(*audio, *PlayerControllerSingleton::instance, std::move(sessionHooks), owner);
 
     // 10. The root element.
     QQmlEngine *engine = view.engine();
     engine->addImportPath(u":/"_s);
+    engine->setNetworkAccessManagerFactory(new CachedNetworkAccessFactory({}, owner));
     view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
     if (view.status() != QQuickView::Ready)
         throw std::runtime_error("The root element could not be created");

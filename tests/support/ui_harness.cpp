@@ -5,9 +5,11 @@
 #include "data/curated_repository.h"
 #include "data/radio_browser_api.h"
 #include "fake_audio_player.h"
+#include "state/favorites_transfer_ui_qml.h"
 #include "state/player_controller_qml.h"
 #include "state/stations_controller_qml.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,6 +92,83 @@ int FakeDirectory::requestCount() const
     return _server.requestCount(stationsPath.toLatin1());
 }
 
+FakePlaylists::FakePlaylists(QObject *parent)
+    : QObject(parent)
+{ }
+
+QString FakePlaylists::url(const QString &path) const
+{
+    return _server.url(path).toString();
+}
+
+void FakePlaylists::setAnswer(const QString &path, const QString &body, int delayMs)
+{
+    Answer answer = Answer::ok(body.toUtf8(), "audio/x-scpls");
+    answer.delay = std::chrono::milliseconds(delayMs);
+    _server.setAnswer(path, answer);
+}
+
+int FakePlaylists::requestCount(const QString &path) const
+{
+    return _server.requestCount(path.toUtf8());
+}
+
+FakeFileDialogs::FakeFileDialogs(QObject *parent)
+    : QObject(parent)
+{ }
+
+void FakeFileDialogs::answerText(const QString &text)
+{
+    _content = text.toUtf8();
+    _next = FileChoice::Status::chosen;
+}
+
+void FakeFileDialogs::answerBytes(const QString &hex)
+{
+    _content = QByteArray::fromHex(hex.toLatin1());
+    _next = FileChoice::Status::chosen;
+}
+
+void FakeFileDialogs::answerCancel()
+{
+    _next = FileChoice::Status::cancelled;
+}
+
+void FakeFileDialogs::answerFailure()
+{
+    _next = FileChoice::Status::failed;
+}
+
+FileChoice::Status FakeFileDialogs::_take()
+{
+    const FileChoice::Status status = _next.value_or(FileChoice::Status::chosen);
+    _next.reset();
+    return status;
+}
+
+QCoro::Task<FileChoice> FakeFileDialogs::openFile(QQuickItem *, QString, QString extension)
+{
+    ++_opens;
+    const FileChoice::Status status = _take();
+    if (status != FileChoice::Status::chosen)
+        co_return FileChoice { status, {} };
+    const QString path = _dir.filePath(u"chosen-%1."_s.arg(_opens) + extension);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(_content) != _content.size())
+        co_return FileChoice::failed();
+    co_return FileChoice::chosen(path);
+}
+
+QCoro::Task<FileChoice> FakeFileDialogs::saveFile(
+    QQuickItem *, QString, QString suggestedName, QByteArray bytes)
+{
+    const FileChoice::Status status = _take();
+    if (status != FileChoice::Status::chosen)
+        co_return FileChoice { status, {} };
+    _saved = bytes;
+    co_return FileChoice::chosen(_dir.filePath(suggestedName));
+}
+
 UiHarness::UiHarness() = default;
 
 UiHarness::~UiHarness()
@@ -145,16 +224,31 @@ void UiHarness::attach(QQmlEngine *engine)
         qFatal("The built-in station list could not be read");
     StationsControllerSingleton::instance = _stations.get();
     engine->rootContext()->setContextProperty(u"FakeDirectory"_s, _directory.get());
+    _playlists = std::make_unique<FakePlaylists>();
+    engine->rootContext()->setContextProperty(u"FakePlaylists"_s, _playlists.get());
+
+    _fileDialogs = std::make_unique<FakeFileDialogs>();
+    _transfer = std::make_unique<FavoritesTransferUi>(*_stations, *_fileDialogs);
+    FavoritesTransferUiSingleton::instance = _transfer.get();
+    engine->rootContext()->setContextProperty(u"FakeFileDialogs"_s, _fileDialogs.get());
 }
 
 void UiHarness::detach()
 {
+    // A load still waiting in the fake player would keep the handler's coroutine suspended for
+    // ever; stopping interrupts it so that everything ends before the objects go.
+    if (_handler && _fake && _fake->hasPendingLoad())
+        (void)wait(_handler->stop());
     StationsControllerSingleton::instance = nullptr;
     PlayerControllerSingleton::instance = nullptr;
     ThemeControllerForeign::controller = nullptr;
     SystemThemeForeign::systemTheme = nullptr;
+    FavoritesTransferUiSingleton::instance = nullptr;
     // Users before what they use.
+    _transfer.reset();
+    _fileDialogs.reset();
     _stations.reset();
+    _playlists.reset();
     _directory.reset();
     _fake.reset();
     _player.reset();

@@ -4,7 +4,9 @@
 #include "data/local_store.h"
 #include "http_server.h"
 #include "models/station.h"
+#include "platform/file_dialogs.h"
 #include "platform/system_theme.h"
+#include "state/favorites_transfer_ui.h"
 #include "state/player_controller.h"
 #include "state/stations_controller.h"
 #include "state/theme_controller.h"
@@ -70,9 +72,64 @@ private:
     HttpServer _server;
 };
 
+/// A loopback server of playlist links for the custom station sheet. QML sees it as
+/// `FakePlaylists`.
+class FakePlaylists : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FakePlaylists(QObject *parent = nullptr);
+
+    /// The address of `path` on this server.
+    Q_INVOKABLE [[nodiscard]] QString url(const QString &path) const;
+    /// Serves `body` at `path` after `delayMs`; any other path answers 404.
+    Q_INVOKABLE void setAnswer(const QString &path, const QString &body, int delayMs = 0);
+    /// Requests for `path` so far.
+    Q_INVOKABLE [[nodiscard]] int requestCount(const QString &path) const;
+
+private:
+    HttpServer _server;
+};
+
+/// The file dialogs, answered by the test: each open or save takes the next answer given
+/// (a chosen file by default). A chosen file to open is a temporary file holding the given
+/// bytes; a save keeps what it would have written. QML sees it as `FakeFileDialogs`.
+class FakeFileDialogs : public QObject, public FileDialogs {
+    Q_OBJECT
+
+public:
+    explicit FakeFileDialogs(QObject *parent = nullptr);
+
+    /// The next open dialog chooses a file holding `text` in UTF-8.
+    Q_INVOKABLE void answerText(const QString &text);
+    /// The next open dialog chooses a file holding these bytes, given in hexadecimal.
+    Q_INVOKABLE void answerBytes(const QString &hex);
+    /// The next dialog, open or save, is cancelled.
+    Q_INVOKABLE void answerCancel();
+    /// The next dialog, open or save, fails.
+    Q_INVOKABLE void answerFailure();
+    /// What the last save wrote, as UTF-8 text.
+    Q_INVOKABLE [[nodiscard]] QString savedText() const { return QString::fromUtf8(_saved); }
+    Q_INVOKABLE [[nodiscard]] int openCount() const { return _opens; }
+
+    QCoro::Task<FileChoice> openFile(QQuickItem *context, QString title, QString extension) override;
+    QCoro::Task<FileChoice> saveFile(
+        QQuickItem *context, QString title, QString suggestedName, QByteArray bytes) override;
+
+private:
+    [[nodiscard]] FileChoice::Status _take();
+
+    QTemporaryDir _dir;
+    QByteArray _content;
+    std::optional<FileChoice::Status> _next;
+    QByteArray _saved;
+    int _opens = 0;
+};
+
 /// Builds the state objects that screens read, the way start-up does, over a temporary
 /// preferences file, a fake audio player on a virtual clock and a loopback directory, and hands
-/// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` context properties).
+/// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` / `FakePlaylists`
+/// context properties).
 class UiHarness {
 public:
     UiHarness();
@@ -90,6 +147,7 @@ public:
     [[nodiscard]] LocalStore *store() const { return _store.get(); }
     [[nodiscard]] StationsController *stations() const { return _stations.get(); }
     [[nodiscard]] PlayerController *player() const { return _player.get(); }
+    [[nodiscard]] FakeFileDialogs *fileDialogs() const { return _fileDialogs.get(); }
 
 private:
     TempSettings _settings;
@@ -103,7 +161,10 @@ private:
     std::unique_ptr<PlayerController> _player;
     std::unique_ptr<FakeAudio> _fake;
     std::unique_ptr<FakeDirectory> _directory;
+    std::unique_ptr<FakePlaylists> _playlists;
     std::unique_ptr<StationsController> _stations;
+    std::unique_ptr<FakeFileDialogs> _fileDialogs;
+    std::unique_ptr<FavoritesTransferUi> _transfer;
 };
 
 } // namespace brizolet::test

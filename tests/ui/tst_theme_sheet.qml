@@ -48,8 +48,12 @@ Item {
             compare(findChild(device, "swatchIcon").name, "check");
 
             const yellow = findChild(sheet.contentItem, "swatch:Κίτρινο");
+            const primaryBefore = Theme.lightScheme.primary;
             mouseClick(yellow);
             verify(Qt.colorEqual(ThemeController.seed, "#FBC02D"));
+            // The whole app takes the new accent.
+            verify(Qt.colorEqual(Theme.lightScheme.primary, ThemeController.scheme(false, undefined).primary));
+            verify(!Qt.colorEqual(Theme.lightScheme.primary, primaryBefore));
             tryCompare(yellow, "selected", true);
             verify(!device.selected);
             // A light colour gets a black check mark, a dark one a white mark.

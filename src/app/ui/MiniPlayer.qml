@@ -1,74 +1,136 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
 import Brizolet
 
-// The bar at the bottom of the home screen: the current station, its status and the controls.
+// The bar at the bottom of the home screen: the current station in its own colours, its status
+// and the controls; a tap opens the full player.
 Item {
     id: root
 
     readonly property bool _hasStation: PlayerController.hasCurrent
-    property colorScheme scheme: Theme.scheme
+    readonly property colorScheme scheme: theme.scheme
+    readonly property real _cardHeight: 72
+    readonly property real _margin: 12
+    property alias sheet: playerSheet
 
-    implicitHeight: _hasStation ? card.height + 12 : 0
+    implicitHeight: _hasStation ? _cardHeight + _margin : 0
     height: implicitHeight
-    clip: true
 
-    Rectangle {
+    StationTheme {
+        id: theme
+        width: 0
+        height: 0
+        station: PlayerController.current
+    }
+
+    DropShadow {
+        anchors.fill: card
+        visible: card.visible
+        source: card
+        verticalOffset: 3
+        radius: 10
+        samples: 21
+        color: Theme.alpha("#000000", 0.22)
+        transparentBorder: true
+    }
+
+    T.AbstractButton {
         id: card
-        x: 12
-        width: parent.width - 24
-        height: 72
-        y: root._hasStation ? 0 : height + 12
-        radius: 20
-        color: root.scheme.secondaryContainer
-        Behavior on y { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+        objectName: "miniPlayerCard"
+        x: root._margin
+        width: root.width - 2 * root._margin
+        height: root._cardHeight
+        // Slides in from, and out to, one full height below its place.
+        y: root._hasStation ? 0 : root._cardHeight + root._margin
+        visible: root._hasStation || slide.running
+        hoverEnabled: true
+        Accessible.name: root._hasStation ? PlayerController.current.name : ""
+        onClicked: playerSheet.show()
+        Behavior on y { NumberAnimation { id: slide; duration: 300; easing.type: Easing.OutCubic } }
 
-        Row {
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 12
+        background: Rectangle {
+            radius: 20
+            color: root.scheme.secondaryContainer
+            StateLayer {
+                radius: 20
+                tint: root.scheme.onSecondaryContainer
+                hovered: card.hovered
+                pressed: card.pressed
+                focused: card.visualFocus
+                pressPoint: Qt.point(card.pressX, card.pressY)
+            }
+        }
+
+        contentItem: Item {
+            StationLogo {
+                id: logo
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                station: PlayerController.current
+                size: 48
+                cornerRadius: 14
+                scheme: root.scheme
+            }
             Column {
-                width: parent.width - mute.width - play.width - eq.width - 3 * parent.spacing
+                anchors.left: logo.right
+                anchors.leftMargin: 12
+                anchors.right: trailing.left
+                anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 AppText {
+                    objectName: "miniName"
                     width: parent.width
                     role: "titleMedium"
                     weight: Font.Bold
-                    text: PlayerController.hasCurrent ? PlayerController.current.name : ""
+                    maximumLineCount: 1
+                    text: root._hasStation ? PlayerController.current.name : ""
                     color: root.scheme.onSecondaryContainer
                 }
                 AppText {
+                    objectName: "miniStatus"
                     width: parent.width
                     role: "bodyMedium"
+                    maximumLineCount: 1
                     text: Playback.playerStatusLine(PlayerController)
                     color: PlayerController.status === "error" ? root.scheme.error
                                                                : Theme.alpha(root.scheme.onSecondaryContainer, 0.75)
                 }
             }
-            EqualizerIcon {
-                id: eq
-                visible: Playback.isActive(PlayerController)
-                width: visible ? 18 : 0
-                size: 18
-                bars: 3
-                animating: PlayerController.status === "playing"
-                scheme: root.scheme
+            Row {
+                id: trailing
+                anchors.right: parent.right
+                anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-            }
-            MuteButton {
-                id: mute
-                size: 24
-                scheme: root.scheme
-                width: visible ? implicitWidth : 0
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            PlayButton {
-                id: play
-                size: 46
-                scheme: root.scheme
-                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                EqualizerIcon {
+                    objectName: "miniEqualizer"
+                    visible: Playback.isActive(PlayerController)
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 18
+                    bars: 3
+                    animating: PlayerController.status === "playing"
+                    scheme: root.scheme
+                }
+                Item { visible: Playback.isActive(PlayerController); width: 4; height: 1 }
+                MuteButton {
+                    objectName: "miniMute"
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 24
+                    scheme: root.scheme
+                }
+                PlayButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 46
+                    scheme: root.scheme
+                }
             }
         }
+    }
+
+    PlayerSheet {
+        id: playerSheet
+        objectName: "playerSheet"
     }
 }

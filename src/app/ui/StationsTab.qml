@@ -1,24 +1,177 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 import Brizolet
 
-// The stations tab.
+// Not bound: each list delegate loads its row's component, and a loader cannot create bound
+// components; the row components read their delegate's `row` and the tab's `root`.
+// qmllint disable unqualified
+// The stations tab: search field, category chips and one list holding the all-stations switch,
+// the curated stations and, with the switch on, the directory's stations with their loading and
+// error states. All filtering is the stations controller's; the tab forwards input and shows
+// its lists.
 Item {
     id: root
 
     property real bottomInset: 0
+    property colorScheme scheme: Theme.scheme
+    property alias searchField: search
+    property alias chips: chips
+    property alias list: list
+
+    readonly property bool _showAll: StationsController.showAll
+    property real _switchRowHeight: 80
 
     function focusSearch() {
         search.forceActiveFocus();
     }
 
-    QQC2.TextField {
+    // The custom station sheet, offering the full list while it is off.
+    function openCustomStationSheet() {
+        const sheet = customSheet.createObject(root, {
+            browseAll: StationsController.showAll ? null : () => StationsController.setShowAll(true)
+        }) as CustomStationSheet;
+        sheet.open();
+        return sheet;
+    }
+
+    Component {
+        id: customSheet
+        CustomStationSheet {}
+    }
+
+    SearchField {
         id: search
+        objectName: "stationSearch"
         x: 16
-        width: parent.width - 32
-        placeholderText: "Αναζήτηση"
-        font.family: Theme.fontFamily
-        color: Theme.scheme.onSurface
+        y: 4
+        width: root.width - 32
+        scheme: root.scheme
+        Component.onCompleted: text = StationsController.query
+        onTextChanged: StationsController.setQuery(text)
+        onCleared: StationsController.setQuery("")
+    }
+
+    CategoryChips {
+        id: chips
+        anchors.top: search.bottom
+        width: root.width
+        height: 56
+        scheme: root.scheme
+    }
+
+    ListView {
+        id: list
+        objectName: "stationList"
+        anchors.top: chips.bottom
+        anchors.bottom: parent.bottom
+        width: root.width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // Rows stay keyed to their stations: a keystroke moves rows in and out instead of
+        // rebuilding them, and position changes are not animated.
+        model: StationsTabRows {
+            curated: StationsController.curated
+            extra: StationsController.extra
+            showAll: StationsController.showAll
+            loadState: StationsController.loadState
+        }
+        onDraggingChanged: if (dragging) search.focus = false
+
+        delegate: Loader {
+            id: row
+            required property string kind
+            required property var station
+            required property int index
+
+            width: ListView.view.width
+            sourceComponent: kind === "station" ? stationRow
+                           : kind === "showAll" ? showAllRow
+                           : kind === "header" ? headerRow
+                           : kind === "loading" ? loadingRow
+                           : kind === "error" ? errorRow
+                           : kind === "empty" ? emptyRow : spacerRow
+
+            Component {
+                id: stationRow
+                StationTile {
+                    objectName: "station:" + row.station.id
+                    station: row.station
+                    scheme: root.scheme
+                }
+            }
+            Component {
+                id: showAllRow
+                ShowAllSwitch {
+                    scheme: root.scheme
+                    onImplicitHeightChanged: root._switchRowHeight = implicitHeight
+                    Component.onCompleted: root._switchRowHeight = implicitHeight
+                }
+            }
+            Component {
+                id: headerRow
+                StationsSectionHeader {
+                    objectName: "directoryHeader"
+                    scheme: root.scheme
+                    title: "Περισσότεροι σταθμοί"
+                    count: StationsController.extra.count > 0 ? String(StationsController.extra.count) : ""
+                }
+            }
+            Component {
+                id: loadingRow
+                Item {
+                    objectName: "directoryLoading"
+                    implicitHeight: 36 + 64
+                    ProgressRing {
+                        anchors.centerIn: parent
+                        width: 36
+                        height: 36
+                        color: root.scheme.primary
+                    }
+                }
+            }
+            Component {
+                id: errorRow
+                EmptyState {
+                    objectName: "directoryError"
+                    height: implicitHeight
+                    scheme: root.scheme
+                    icon: "cloud_off"
+                    message: "Δεν ήταν δυνατή η φόρτωση της λίστας.\nΈλεγξε τη σύνδεσή σου στο internet."
+                    AppButton {
+                        objectName: "retryButton"
+                        scheme: root.scheme
+                        variant: "tonal"
+                        iconName: "refresh"
+                        text: "Δοκίμασε ξανά"
+                        onClicked: StationsController.requestLoadAll(true)
+                    }
+                }
+            }
+            Component {
+                id: emptyRow
+                EmptyState {
+                    objectName: "noStations"
+                    // Fills what the switch and the spacer leave; the list scrolls it, not itself.
+                    height: Math.max(implicitHeight, list.height - root._switchRowHeight - root.bottomInset - 16)
+                    scheme: root.scheme
+                    icon: "search_off"
+                    title: "Δεν βρέθηκαν σταθμοί"
+                    message: root._showAll ? "Δοκίμασε άλλη αναζήτηση ή κατηγορία."
+                                           : "Άνοιξε το «Όλοι οι σταθμοί» για\nπερισσότερα αποτελέσματα."
+                    AddStreamButton {
+                        onClicked: root.openCustomStationSheet()
+                    }
+                }
+            }
+            Component {
+                id: spacerRow
+                Item {
+                    implicitHeight: root.bottomInset + 16
+                }
+            }
+        }
+
+        SmoothScrollController {
+            flickable: list
+        }
     }
 }

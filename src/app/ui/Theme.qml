@@ -10,14 +10,12 @@ QtObject {
 
     readonly property bool dark: ThemeController.mode === "dark"
                                  || (ThemeController.mode === "system" && SystemTheme.dark)
-    // Reading seed and gradient keeps these bindings live for every change the controller notifies.
-    readonly property colorScheme lightScheme: {
-        void ThemeController.seed;
-        return ThemeController.scheme(false, SystemTheme.lightDeviceScheme);
-    }
-    readonly property colorScheme darkScheme: {
-        void ThemeController.seed;
-        return ThemeController.scheme(true, SystemTheme.darkDeviceScheme);
+    // The seed goes in as an argument so that the binding depends on it: the compiled form of a
+    // bare read that discards its value drops the dependency.
+    readonly property colorScheme lightScheme: _scheme(false, SystemTheme.lightDeviceScheme, ThemeController.seed)
+    readonly property colorScheme darkScheme: _scheme(true, SystemTheme.darkDeviceScheme, ThemeController.seed)
+    function _scheme(dark: bool, deviceScheme: var, seed: var): colorScheme {
+        return ThemeController.scheme(dark, deviceScheme);
     }
     readonly property colorScheme target: dark ? darkScheme : lightScheme
 

@@ -13,6 +13,7 @@ Flickable {
     default property alias action: actionSlot.data
     property colorScheme scheme: Theme.scheme
 
+    implicitHeight: column.implicitHeight + 64
     contentHeight: Math.max(height, column.implicitHeight + 64)
     boundsBehavior: Flickable.StopAtBounds
     interactive: contentHeight > height

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVideoSink>
+#include <QtQml/qqml.h>
+
+#include <optional>
+
+namespace brizolet {
+
+/// Reads QR codes from a camera's frames and accepts the first one that is a favorites payload
+/// of this application. Foreign codes only raise `wrongCode`; the camera keeps running.
+class QrScanner : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    /// The preview's QVideoSink, whose frames are read (an object, so that QML tools need not
+    /// know the multimedia types).
+    Q_PROPERTY(QObject *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+    Q_PROPERTY(bool handled READ handled NOTIFY handledChanged)
+    Q_PROPERTY(bool wrongCode READ wrongCode NOTIFY wrongCodeChanged)
+
+public:
+    /// Frames closer together than this are skipped: decoding runs on the GUI thread.
+    static constexpr int decodeIntervalMs = 150;
+
+    explicit QrScanner(QObject *parent = nullptr);
+
+    [[nodiscard]] QObject *videoSink() const { return _sink; }
+    void setVideoSink(QObject *sink);
+    [[nodiscard]] bool handled() const { return _handled; }
+    [[nodiscard]] bool wrongCode() const { return _wrongCode; }
+
+    /// The text of every QR code found in the image, in the order found; a code whose content
+    /// is not text gives an absent value.
+    [[nodiscard]] static QList<std::optional<QString>> decodeImage(const QImage &image);
+
+    /// One batch of detected codes: the first payload of this application is accepted (once per
+    /// scanner); codes that are not one set `wrongCode`.
+    void _onDetect(const QList<std::optional<QString>> &batch);
+    /// For QML and tests: a batch of texts.
+    Q_INVOKABLE void detect(const QStringList &texts);
+
+Q_SIGNALS:
+    void videoSinkChanged();
+    void handledChanged();
+    void wrongCodeChanged();
+    /// A payload was accepted; the screen closes with it.
+    void accepted(const QString &payload);
+
+private:
+    void _onFrame(const QVideoFrame &frame);
+
+    QPointer<QVideoSink> _sink;
+    QMetaObject::Connection _frames;
+    QElapsedTimer _sinceDecode;
+    bool _handled = false;
+    bool _wrongCode = false;
+};
+
+} // namespace brizolet

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/station.h"
+#include "state/stations_controller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQmlIntegration>
+
+#include <optional>
+
+namespace brizolet {
+
+/// The saving half of the custom station sheet: the checks of its two fields and the save, which
+/// resolves a playlist link to its stream and stores the station in the favorites. The store
+/// happens even when the sheet goes away while the link is being resolved.
+class CustomStationForm : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(brizolet::StationsController *stations READ stations WRITE setStations NOTIFY stationsChanged)
+    /// On from the first save that passed the checks; a form saves once.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    explicit CustomStationForm(QObject *parent = nullptr);
+
+    [[nodiscard]] StationsController *stations() const { return _stations; }
+    void setStations(StationsController *stations);
+    [[nodiscard]] bool busy() const { return _busy; }
+
+    /// The error text for a name, or an empty text when it will do.
+    [[nodiscard]] Q_INVOKABLE static QString validateName(const QString &text);
+    /// The error text for a stream address, or an empty text when it will do: an http or https
+    /// address with a host, surrounding white space aside.
+    [[nodiscard]] Q_INVOKABLE static QString validateUrl(const QString &text);
+
+    /// Both check nothing themselves (the sheet checks first) and do nothing while busy. They
+    /// resolve the trimmed address, build a custom station with the trimmed name, store it, then
+    /// emit saved. add appends a new station to the favorites; update keeps the id (and so the
+    /// place) of `editing`.
+    Q_INVOKABLE void add(const QString &name, const QString &url);
+    Q_INVOKABLE void update(const QString &name, const QString &url, const brizolet::Station &editing);
+
+Q_SIGNALS:
+    void stationsChanged();
+    void busyChanged();
+    /// The station is stored; `added` tells a new station from an edit.
+    void saved(const brizolet::Station &station, bool added);
+
+private:
+    void _save(const QString &name, const QString &url, std::optional<QString> id);
+
+    QPointer<StationsController> _stations;
+    bool _busy = false;
+};
+
+} // namespace brizolet

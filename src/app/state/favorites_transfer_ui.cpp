@@ -1,0 +1,191 @@
+#include "state/favorites_transfer_ui.h"
+
+#include "data/favorites_transfer.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QQuickWindow>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace brizolet {
+
+const QString FavoritesTransferUi::fileExtension = u"json"_s;
+const QString FavoritesTransferUi::suggestedFileName = u"boulaki-favorites.json"_s;
+const QString FavoritesTransferUi::notAFavoritesFile = u"Αυτό το αρχείο δεν έχει αγαπημένα του Μπουλακιού"_s;
+const QString FavoritesTransferUi::exportFailed = u"Η εξαγωγή δεν έγινε"_s;
+
+ImportPending::ImportPending(StationsController &stations, QObject *parent)
+    : QObject(parent)
+    , _stations(stations)
+{ }
+
+QStringList ImportPending::names() const
+{
+    QStringList names;
+    for (const Station &station : stations())
+        names.append(station.name());
+    return names;
+}
+
+int ImportPending::newCount() const
+{
+    return int(_stations.newFavorites(stations()).size());
+}
+
+void ImportPending::add()
+{
+    _stations.addFavorites(stations());
+}
+
+void ImportPending::replace()
+{
+    _replaced = _stations.replaceFavorites(stations());
+}
+
+void ImportPending::undoReplace()
+{
+    if (_replaced)
+        _stations.setFavorites(*_replaced);
+}
+
+void ImportPending::finish(ImportResult result)
+{
+    _result = std::move(result);
+    _ready = true;
+    Q_EMIT readyChanged();
+}
+
+FavoritesTransferUi::FavoritesTransferUi(StationsController &stations, FileDialogs &dialogs, QObject *parent)
+    : QObject(parent)
+    , _stations(stations)
+    , _dialogs(dialogs)
+{ }
+
+QString FavoritesTransferUi::stationsText(int count)
+{
+    return count == 1 ? u"1 σταθμός"_s : QString::number(count) + u" σταθμοί"_s;
+}
+
+QString FavoritesTransferUi::exportedText(int count)
+{
+    return count == 1 ? u"Αποθηκεύτηκε 1 σταθμός"_s : u"Αποθηκεύτηκαν "_s + stationsText(count);
+}
+
+QString FavoritesTransferUi::missingText(int missing)
+{
+    if (missing <= 0)
+        return {};
+    if (missing == 1)
+        return u"1 σταθμός δεν βρέθηκε. Έλεγξε τη σύνδεση στο ίντερνετ και ξαναδοκίμασε."_s;
+    return QString::number(missing)
+        + u" σταθμοί δεν βρέθηκαν. Έλεγξε τη σύνδεση στο ίντερνετ και ξαναδοκίμασε."_s;
+}
+
+QString FavoritesTransferUi::favoritesPayload() const
+{
+    return FavoritesTransfer::encodeQr(_stations.favorites());
+}
+
+bool FavoritesTransferUi::_shown(const QPointer<QQuickItem> &context)
+{
+    return context && context->window();
+}
+
+void FavoritesTransferUi::_snack(QQuickItem *context, const QString &text)
+{
+    QMetaObject::invokeMethod(context, "showMessage", Q_ARG(QVariant, text));
+}
+
+void FavoritesTransferUi::_confirm(QQuickItem *context, ImportPending *pending)
+{
+    // The sheet holds the only reference; the result is dropped with it when it is dismissed.
+    QJSEngine::setObjectOwnership(pending, QJSEngine::JavaScriptOwnership);
+    if (!QMetaObject::invokeMethod(
+            context, "confirm", Q_ARG(QVariant, QVariant::fromValue<QObject *>(pending))))
+        delete pending;
+}
+
+void FavoritesTransferUi::exportFile(QQuickItem *context)
+{
+    _exportFile(context);
+}
+
+void FavoritesTransferUi::importFile(QQuickItem *context)
+{
+    _importFile(context);
+}
+
+void FavoritesTransferUi::importQr(QQuickItem *context, const QString &payload)
+{
+    _importQr(context, payload);
+}
+
+void FavoritesTransferUi::showQr(QQuickItem *context)
+{
+    if (_shown(context))
+        QMetaObject::invokeMethod(context, "openShareSheet");
+}
+
+void FavoritesTransferUi::scanQr(QQuickItem *context)
+{
+    if (_shown(context))
+        QMetaObject::invokeMethod(context, "openScanner");
+}
+
+QCoro::Task<void> FavoritesTransferUi::_exportFile(QPointer<QQuickItem> context)
+{
+    const QList<Station> favorites = _stations.favorites();
+    const QByteArray bytes = FavoritesTransfer::encodeFile(favorites).toUtf8();
+    const FileChoice choice
+        = co_await _dialogs.saveFile(context, u"Εξαγωγή αγαπημένων"_s, suggestedFileName, bytes);
+    if (choice.status == FileChoice::Status::cancelled || !_shown(context))
+        co_return;
+    _snack(context,
+        choice.status == FileChoice::Status::chosen ? exportedText(int(favorites.size())) : exportFailed);
+}
+
+QCoro::Task<void> FavoritesTransferUi::_importFile(QPointer<QQuickItem> context)
+{
+    const FileChoice choice = co_await _dialogs.openFile(context, u"Εισαγωγή αγαπημένων"_s, fileExtension);
+    if (choice.status == FileChoice::Status::cancelled)
+        co_return;
+    std::optional<QList<Station>> stations;
+    if (choice.status == FileChoice::Status::chosen) {
+        QFile file(choice.path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= FavoritesTransfer::maxFileBytes) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8(file.readAll());
+            if (!utf8.hasError() && file.error() == QFileDevice::NoError)
+                stations = FavoritesTransfer::decodeFile(text);
+        }
+    }
+    if (!_shown(context))
+        co_return;
+    if (!stations) {
+        _snack(context, notAFavoritesFile);
+        co_return;
+    }
+    QList<Station> latest;
+    latest.reserve(stations->size());
+    for (const Station &station : *stations)
+        latest.append(_stations.latest(station));
+    auto *pending = new ImportPending(_stations);
+    pending->finish(ImportResult(0, std::move(latest)));
+    _confirm(context, pending);
+}
+
+QCoro::Task<void> FavoritesTransferUi::_importQr(QPointer<QQuickItem> context, QString payload)
+{
+    std::optional<QList<QrRef>> references = FavoritesTransfer::decodeQr(payload);
+    if (!references || !_shown(context))
+        co_return;
+    QPointer<ImportPending> pending = new ImportPending(_stations);
+    _confirm(context, pending);
+    ImportResult result = co_await _stations.resolveQr(std::move(*references));
+    if (pending)
+        pending->finish(std::move(result));
+}
+
+} // namespace brizolet

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "models/import_result.h"
+#include "models/station.h"
+#include "platform/file_dialogs.h"
+#include "state/stations_controller.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQmlIntegration>
+
+#include <qcoro/qcorotask.h>
+
+namespace brizolet {
+
+/// An import result that may still be on its way (the directory look-up of a scanned code), and
+/// the two ways of taking it into the favorites. The import sheet shows a progress ring until
+/// `ready`.
+class ImportPending : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by FavoritesTransferUi")
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(int missing READ missing NOTIFY readyChanged)
+    Q_PROPERTY(int count READ count NOTIFY readyChanged)
+    Q_PROPERTY(QStringList names READ names NOTIFY readyChanged)
+
+public:
+    /// The controller is not owned and must outlive this object.
+    explicit ImportPending(StationsController &stations, QObject *parent = nullptr);
+
+    [[nodiscard]] bool ready() const { return _ready; }
+    [[nodiscard]] int missing() const { return _result.missing(); }
+    [[nodiscard]] const QList<Station> &stations() const { return _result.stations(); }
+    [[nodiscard]] int count() const { return int(_result.stations().size()); }
+    [[nodiscard]] QStringList names() const;
+    void finish(ImportResult result);
+
+    /// How many of the stations match no favorite and no earlier station of the result.
+    [[nodiscard]] Q_INVOKABLE int newCount() const;
+    /// Appends the new stations to the favorites.
+    Q_INVOKABLE void add();
+    /// Makes the stations the favorites, keeping the previous ones for `undoReplace`.
+    Q_INVOKABLE void replace();
+    Q_INVOKABLE void undoReplace();
+
+Q_SIGNALS:
+    void readyChanged();
+
+private:
+    StationsController &_stations;
+    bool _ready = false;
+    ImportResult _result;
+    std::optional<QList<Station>> _replaced;
+};
+
+/// The favorites transfer flows: export to a file, import from a file or a scanned QR payload,
+/// and opening the QR share sheet and the scan screen. Each operation takes the calling screen's
+/// context, an item (TransferHost in QML) that provides the visible half:
+/// `showMessage(text)` (a snack bar), `confirm(pending)` (the import sheet), `openShareSheet()`
+/// and `openScanner()`. Flows that wait check afterwards that the context is still on screen.
+class FavoritesTransferUi : public QObject {
+    Q_OBJECT
+
+public:
+    static const QString fileExtension;
+    static const QString suggestedFileName;
+    static const QString notAFavoritesFile;
+    static const QString exportFailed;
+
+    /// Neither collaborator is owned; both must outlive this object.
+    FavoritesTransferUi(StationsController &stations, FileDialogs &dialogs, QObject *parent = nullptr);
+
+    Q_INVOKABLE void exportFile(QQuickItem *context);
+    Q_INVOKABLE void importFile(QQuickItem *context);
+    Q_INVOKABLE void showQr(QQuickItem *context);
+    Q_INVOKABLE void scanQr(QQuickItem *context);
+    /// What the scan screen hands back: resolves the payload's references and opens the import
+    /// sheet at once, which waits for them.
+    Q_INVOKABLE void importQr(QQuickItem *context, const QString &payload);
+
+    /// The QR payload of the current favorites.
+    [[nodiscard]] Q_INVOKABLE QString favoritesPayload() const;
+
+    /// "1 σταθμός", else the count and " σταθμοί".
+    [[nodiscard]] Q_INVOKABLE static QString stationsText(int count);
+    /// The confirmation after an export of `count` favorites.
+    [[nodiscard]] Q_INVOKABLE static QString exportedText(int count);
+    /// The import sheet's line on references that found no station; empty for 0.
+    [[nodiscard]] Q_INVOKABLE static QString missingText(int missing);
+
+    /// The coroutines behind the operations, for callers that wait for them.
+    QCoro::Task<void> _exportFile(QPointer<QQuickItem> context);
+    QCoro::Task<void> _importFile(QPointer<QQuickItem> context);
+    QCoro::Task<void> _importQr(QPointer<QQuickItem> context, QString payload);
+
+private:
+    [[nodiscard]] static bool _shown(const QPointer<QQuickItem> &context);
+    static void _snack(QQuickItem *context, const QString &text);
+    static void _confirm(QQuickItem *context, ImportPending *pending);
+
+    StationsController &_stations;
+    FileDialogs &_dialogs;
+};
+
+} // namespace brizolet

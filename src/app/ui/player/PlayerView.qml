@@ -1,0 +1,235 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Brizolet
+
+// The full player's content: LIVE badge, the logo large, the equalizer, name, subtitle, the song
+// line, the four controls and the sleep countdown.
+Column {
+    id: root
+
+    property colorScheme scheme: Theme.scheme
+    property real windowWidth: 460
+    readonly property real logoSize: Countdown.logoSize(windowWidth)
+    readonly property bool hasStation: PlayerController.hasCurrent
+    readonly property string status: PlayerController.status
+    readonly property bool favorite: hasStation && StationsController.loadState !== ""
+                                     && StationsController.isFavorite(PlayerController.current)
+    readonly property bool sleeping: Countdown.remainingMs(PlayerController) >= 0
+
+    signal closeRequested
+    signal sleepTimerRequested
+
+    spacing: 12
+    bottomPadding: 24
+
+    Item {
+        width: root.width
+        height: 56
+        IconButton {
+            objectName: "closeButton"
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            scheme: root.scheme
+            iconName: "keyboard_arrow_down"
+            iconSize: 32
+            iconColor: root.scheme.onSurface
+            toolTip: "Κλείσιμο"
+            onClicked: root.closeRequested()
+        }
+        LiveBadge {
+            objectName: "liveBadge"
+            anchors.centerIn: parent
+            scheme: root.scheme
+            live: root.status === "playing"
+        }
+    }
+
+    Item {
+        width: root.width
+        height: root.logoSize + 8
+        DropShadow {
+            anchors.fill: logo
+            source: glowSource
+            verticalOffset: 12
+            radius: 32
+            samples: 65
+            color: Theme.alpha(root.scheme.primary, 0.35)
+            transparentBorder: true
+        }
+        Rectangle {
+            id: glowSource
+            visible: false
+            width: root.logoSize
+            height: root.logoSize
+            radius: 36
+            color: root.scheme.primary
+        }
+        StationLogo {
+            id: logo
+            objectName: "playerLogo"
+            anchors.horizontalCenter: parent.horizontalCenter
+            station: PlayerController.current
+            size: root.logoSize
+            cornerRadius: 36
+            scheme: root.scheme
+        }
+    }
+
+    EqualizerIcon {
+        objectName: "playerEqualizer"
+        anchors.horizontalCenter: parent.horizontalCenter
+        size: 36
+        barsWidth: 0.71 * root.logoSize
+        bars: 20
+        scheme: root.scheme
+        animating: root.status === "playing"
+        opacity: Playback.isActive(PlayerController) ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
+
+    AppText {
+        objectName: "playerName"
+        x: 24
+        width: root.width - 48
+        role: "headlineSmall"
+        weight: Font.ExtraBold
+        text: root.hasStation ? PlayerController.current.name : ""
+        color: root.scheme.onSurface
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+    }
+
+    AppText {
+        objectName: "playerSubtitle"
+        x: 24
+        width: root.width - 48
+        role: "bodyLarge"
+        text: root.hasStation ? PlayerController.current.subtitle : ""
+        color: root.scheme.onSurfaceVariant
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    // Fixed height: the layout stays put when the line comes and goes.
+    Item {
+        id: songBox
+        objectName: "songBox"
+        x: 24
+        width: root.width - 48
+        height: 52
+
+        readonly property bool hasSong: PlayerController.song.length > 0
+        readonly property string lineText: hasSong || root.status === "error" || root.status === "connecting"
+                                            ? Playback.playerStatusLine(PlayerController) : ""
+        readonly property bool note: hasSong && root.status !== "error"
+        readonly property string key: root.status + "\n" + PlayerController.song
+
+        onKeyChanged: {
+            previous.text = current.text;
+            previous.showNote = current.showNote;
+            previous.isError = current.isError;
+            crossFade.restart();
+        }
+
+        SongLine {
+            id: previous
+            anchors.fill: parent
+            scheme: root.scheme
+            opacity: 0
+        }
+        SongLine {
+            id: current
+            objectName: "songLine"
+            anchors.fill: parent
+            scheme: root.scheme
+            text: songBox.lineText
+            showNote: songBox.note
+            isError: root.status === "error"
+        }
+        ParallelAnimation {
+            id: crossFade
+            NumberAnimation { target: previous; property: "opacity"; from: 1; to: 0; duration: 300 }
+            NumberAnimation { target: current; property: "opacity"; from: 0; to: 1; duration: 300 }
+        }
+    }
+
+    Item {
+        id: controls
+        width: root.width
+        height: 88
+        readonly property real gap: (width - favoriteAction.width - play.width - sleepAction.width
+                                     - (muteAction.visible ? muteAction.width : 0))
+                                    / (muteAction.visible ? 5 : 4)
+
+        RoundAction {
+            id: favoriteAction
+            objectName: "favoriteAction"
+            x: controls.gap
+            anchors.verticalCenter: parent.verticalCenter
+            scheme: root.scheme
+            iconName: root.favorite ? "star" : "star_border"
+            tint: root.favorite ? "#ffb300" : "transparent"
+            toolTip: root.favorite ? "Αφαίρεση από αγαπημένα" : "Προσθήκη στα αγαπημένα"
+            onClicked: if (root.hasStation) StationsController.toggleFavorite(PlayerController.current)
+        }
+        PlayButton {
+            id: play
+            x: favoriteAction.x + favoriteAction.width + controls.gap
+            anchors.verticalCenter: parent.verticalCenter
+            size: 88
+            scheme: root.scheme
+        }
+        RoundAction {
+            id: sleepAction
+            objectName: "sleepAction"
+            x: play.x + play.width + controls.gap
+            anchors.verticalCenter: parent.verticalCenter
+            scheme: root.scheme
+            iconName: root.sleeping ? "bedtime" : "nightlight"
+            tint: root.sleeping ? root.scheme.primary : "transparent"
+            toolTip: "Χρονοδιακόπτης ύπνου"
+            onClicked: root.sleepTimerRequested()
+        }
+        VolumePopup {
+            id: muteAction
+            objectName: "muteAction"
+            visible: PlayerController.supportsMute
+            x: sleepAction.x + sleepAction.width + controls.gap
+            anchors.verticalCenter: parent.verticalCenter
+            scheme: root.scheme
+            RoundAction {
+                objectName: "muteRoundAction"
+                scheme: root.scheme
+                iconName: Playback.volumeIcon(PlayerController)
+                tint: PlayerController.muted ? root.scheme.error : "transparent"
+                toolTip: PlayerController.muted ? "Επαναφορά ήχου (Ctrl+M)" : "Σίγαση (Ctrl+M)"
+                onClicked: PlayerController.toggleMute()
+            }
+        }
+    }
+
+    // Keeps its space when hidden.
+    Item {
+        width: root.width
+        height: 36
+        Rectangle {
+            objectName: "sleepPill"
+            anchors.centerIn: parent
+            width: pillText.implicitWidth + 32
+            height: 36
+            radius: height / 2
+            color: root.scheme.secondaryContainer
+            opacity: root.sleeping ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            AppText {
+                id: pillText
+                objectName: "sleepPillText"
+                anchors.centerIn: parent
+                role: "labelLarge"
+                text: root.sleeping ? "Σβήνει σε " + Countdown.format(Countdown.remainingMs(PlayerController)) : ""
+                color: root.scheme.onSecondaryContainer
+            }
+        }
+    }
+}

@@ -1,0 +1,218 @@
+#include "ui/station_logo_image.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQmlEngine>
+
+using namespace Qt::StringLiterals;
+
+namespace brizolet {
+
+namespace {
+
+QImage readScaled(QImageReader &reader, int maxSide)
+{
+    const QSize original = reader.size();
+    if (maxSide > 0 && original.isValid() && (original.width() > maxSide || original.height() > maxSide))
+        reader.setScaledSize(original.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    // Readers without scaling support give the full image.
+    if (!image.isNull() && maxSide > 0 && (image.width() > maxSide || image.height() > maxSide))
+        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace
+
+StationLogoImage::StationLogoImage(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+StationLogoImage::~StationLogoImage()
+{
+    _cancel();
+}
+
+QImage StationLogoImage::decode(const QByteArray &bytes, int maxSide)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readScaled(reader, maxSide);
+}
+
+QImage StationLogoImage::decodeFile(const QString &path, int maxSide)
+{
+    QImageReader reader(path);
+    return readScaled(reader, maxSide);
+}
+
+QString StationLogoImage::localPath(const QUrl &url)
+{
+    if (url.scheme() == u"qrc"_s)
+        return u":"_s + url.path();
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return {};
+}
+
+void StationLogoImage::setSource(const QUrl &source)
+{
+    if (source == _source)
+        return;
+    _source = source;
+    Q_EMIT sourceChanged();
+    if (isComponentComplete())
+        _load();
+}
+
+void StationLogoImage::setPixelSize(int pixels)
+{
+    if (pixels == _pixelSize)
+        return;
+    const bool grows = pixels > _pixelSize;
+    _pixelSize = pixels;
+    Q_EMIT pixelSizeChanged();
+    // A smaller slot can keep the sharper image it already has.
+    if (grows && isComponentComplete())
+        _load();
+}
+
+void StationLogoImage::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, _radius))
+        return;
+    _radius = radius;
+    Q_EMIT appearanceChanged();
+    update();
+}
+
+void StationLogoImage::setInset(qreal inset)
+{
+    if (qFuzzyCompare(inset, _inset))
+        return;
+    _inset = inset;
+    Q_EMIT appearanceChanged();
+    update();
+}
+
+void StationLogoImage::setBackdrop(const QColor &color)
+{
+    if (color == _backdrop)
+        return;
+    _backdrop = color;
+    Q_EMIT appearanceChanged();
+    update();
+}
+
+void StationLogoImage::setPlaceholder(const QColor &color)
+{
+    if (color == _placeholder)
+        return;
+    _placeholder = color;
+    Q_EMIT appearanceChanged();
+    update();
+}
+
+void StationLogoImage::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    _load();
+}
+
+void StationLogoImage::_cancel()
+{
+    if (_reply) {
+        QNetworkReply *reply = _reply;
+        _reply.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void StationLogoImage::_load()
+{
+    _cancel();
+    _image = QImage();
+    if (_source.isEmpty()) {
+        _setStatus(Status::Null);
+        update();
+        return;
+    }
+    const QString path = localPath(_source);
+    if (!path.isEmpty()) {
+        _image = decodeFile(path, _pixelSize);
+        _setStatus(_image.isNull() ? Status::Error : Status::Ready);
+        update();
+        return;
+    }
+    QQmlEngine *engine = qmlEngine(this);
+    const QString scheme = _source.scheme();
+    if (!engine || (scheme != u"http"_s && scheme != u"https"_s)) {
+        _setStatus(Status::Error);
+        update();
+        return;
+    }
+    QNetworkRequest request(_source);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = engine->networkAccessManager()->get(request);
+    _reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { _onReply(reply); });
+    _setStatus(Status::Loading);
+    update();
+}
+
+void StationLogoImage::_onReply(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply != _reply)
+        return;
+    _reply.clear();
+    if (reply->error() == QNetworkReply::NoError)
+        _image = decode(reply->readAll(), _pixelSize);
+    _setStatus(_image.isNull() ? Status::Error : Status::Ready);
+    update();
+}
+
+void StationLogoImage::_setStatus(Status status)
+{
+    if (status == _status)
+        return;
+    _status = status;
+    Q_EMIT statusChanged();
+}
+
+void StationLogoImage::paint(QPainter *painter)
+{
+    const QRectF box(0, 0, width(), height());
+    if (box.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath shape;
+    shape.addRoundedRect(box, _radius, _radius);
+    if (_status == Status::Loading) {
+        painter->fillPath(shape, _placeholder);
+        return;
+    }
+    if (_status != Status::Ready)
+        return;
+    painter->setClipPath(shape);
+    painter->fillRect(box, _backdrop);
+    const qreal margin = _inset * box.width();
+    const QRectF slot = box.adjusted(margin, margin, -margin, -margin);
+    QSizeF drawn = QSizeF(_image.size()).scaled(slot.size(), Qt::KeepAspectRatio);
+    const QRectF target(slot.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+    painter->drawImage(target, _image);
+}
+
+} // namespace brizolet

@@ -1,0 +1,326 @@
+import QtQuick
+import QtTest
+import Brizolet
+
+Item {
+    id: testRoot
+    width: 460
+    height: 860
+
+    Component {
+        id: tabComponent
+        StationsTab {
+            width: testRoot.width
+            height: testRoot.height
+        }
+    }
+    Component {
+        id: homeComponent
+        HomeScreen {
+            width: testRoot.width
+            height: testRoot.height
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "StationsTab"
+        when: windowShown
+
+        // Roles of the tab's rows (StationsTabRows).
+        readonly property int kindRole: Qt.UserRole + 1
+        readonly property int stationIdRole: Qt.UserRole + 3
+
+        SignalSpy {
+            id: changedSpy
+            target: StationsController
+            signalName: "changed"
+        }
+
+        function init() {
+            FakeDirectory.setStations(20);
+            StationsController.setShowAll(false);
+            StationsController.setQuery("");
+            StationsController.setCategoryIndex(0);
+        }
+
+        function createTab() {
+            const tab = createTemporaryObject(tabComponent, testRoot);
+            waitForRendering(tab);
+            return tab;
+        }
+
+        // Every row of the list: its kind, or the station's id for station rows.
+        function rowsOf(tab) {
+            const model = tab.list.model;
+            const rows = [];
+            for (let row = 0; row < model.rowCount(); ++row) {
+                const index = model.index(row, 0);
+                const kind = model.data(index, kindRole);
+                rows.push(kind === "station" ? model.data(index, stationIdRole) : kind);
+            }
+            return rows;
+        }
+
+        // Types like the keyboard: Latin characters as key presses, Greek ones as input.
+        function type(field, text) {
+            field.forceActiveFocus();
+            for (const c of text) {
+                if (c.charCodeAt(0) < 128)
+                    keyClick(c);
+                else
+                    field.insert(field.cursorPosition, c);
+            }
+        }
+
+        function waitForLoadState(state) {
+            tryCompare(StationsController, "loadState", state, 5000);
+        }
+
+        // First alphabetically: no directory list has been loaded yet in this file.
+        function test_aSwitchSubtitleCountsDirectoryStations() {
+            const tab = createTab();
+            const subtitle = findChild(tab.list, "showAllSubtitle");
+            compare(subtitle.text, "Χιλιάδες ακόμα σταθμοί από το Radio Browser");
+            mouseClick(findChild(tab.list, "showAllSwitch"));
+            verify(StationsController.showAll);
+            waitForLoadState("loaded");
+            compare(subtitle.text, "+20 σταθμοί από το Radio Browser");
+            // The count is of all directory stations, whatever the search.
+            type(tab.searchField, "xyz");
+            compare(subtitle.text, "+20 σταθμοί από το Radio Browser");
+            mouseClick(findChild(tab.list, "showAllSwitch"));
+            verify(!StationsController.showAll);
+            compare(subtitle.text, "+20 σταθμοί από το Radio Browser");
+        }
+
+        function test_typingFilters_data() {
+            const peiratikos = ["peiratikos-995"];
+            const laika = ["ert-deftero-laika", "laikos-876"];
+            return [
+                { tag: "Greek with accent", text: "Πειρατικός", ids: peiratikos },
+                { tag: "Greek capitals", text: "ΠΕΙΡΑΤΙΚΟΣ", ids: peiratikos },
+                { tag: "Latin letters", text: "peiratikos", ids: peiratikos },
+                { tag: "frequency with comma", text: "99,5", ids: peiratikos },
+                { tag: "frequency with point", text: "99.5", ids: peiratikos },
+                { tag: "diaeresis", text: "Λαϊκ", ids: laika },
+                { tag: "Latin for diaeresis", text: "laik", ids: laika },
+                { tag: "no match", text: "xyz", ids: [] },
+            ];
+        }
+
+        function test_typingFilters(data) {
+            const tab = createTab();
+            type(tab.searchField, data.text);
+            compare(tab.searchField.text, data.text);
+            compare(StationsController.query, data.text);
+            const expected = data.ids.length > 0 ? ["showAll"].concat(data.ids, ["spacer"])
+                                                 : ["showAll", "empty", "spacer"];
+            compare(rowsOf(tab), expected);
+            waitForRendering(tab.list);
+            for (const id of data.ids)
+                verify(findChild(tab.list, "station:" + id), id);
+            compare(findChild(tab.list, "noStations") !== null, data.ids.length === 0);
+        }
+
+        function test_clearButton() {
+            const tab = createTab();
+            const all = rowsOf(tab).length;
+            const clear = findChild(tab.searchField, "clearSearch");
+            verify(!clear.visible);
+            type(tab.searchField, "z");
+            verify(clear.visible);
+            verify(rowsOf(tab).length < all);
+            keyClick(Qt.Key_Backspace);
+            verify(!clear.visible);
+            type(tab.searchField, "zep");
+            compare(rowsOf(tab), ["showAll", "zeppelin-1067", "spacer"]);
+            mouseClick(clear);
+            compare(tab.searchField.text, "");
+            compare(StationsController.query, "");
+            verify(!clear.visible);
+            compare(rowsOf(tab).length, all);
+        }
+
+        function test_chipArrows() {
+            const tab = createTab();
+            const row = tab.chips.list;
+            const back = findChild(tab.chips, "chipsBack");
+            const forward = findChild(tab.chips, "chipsForward");
+            // At the start only the right arrow.
+            compare(row.contentX, -16);
+            verify(!back.visible);
+            verify(forward.visible);
+            // One page is 70 % of the row's width.
+            mouseClick(forward);
+            tryCompare(row, "contentX", -16 + 0.7 * row.width, 1000);
+            verify(back.visible);
+            verify(forward.visible);
+            // At the end only the left arrow; a page back from there.
+            for (let i = 0; i < 10 && forward.visible; ++i) {
+                mouseClick(forward);
+                wait(350);
+            }
+            const end = row.originX + row.contentWidth + 16 - row.width;
+            compare(row.contentX, end);
+            verify(back.visible);
+            verify(!forward.visible);
+            mouseClick(back);
+            tryCompare(row, "contentX", end - 0.7 * row.width, 1000);
+        }
+
+        function test_chipArrowsHiddenWhenAllFit() {
+            const tab = createTab();
+            tab.width = 2400;
+            waitForRendering(tab);
+            compare(tab.chips.list.count, 12);
+            tryVerify(() => findChild(tab.chips, "chip:Περιφέρεια") !== null);
+            verify(tab.chips.list.contentWidth + 32 < 2400, tab.chips.list.contentWidth);
+            verify(!findChild(tab.chips, "chipsBack").visible);
+            verify(!findChild(tab.chips, "chipsForward").visible);
+        }
+
+        function test_chipsSelectAndFilter() {
+            const tab = createTab();
+            // Chips out of view are built in the background.
+            tab.chips.list.positionViewAtIndex(10, ListView.Contain);
+            tryVerify(() => findChild(tab.chips, "chip:Θεσσαλονίκη") !== null);
+            const chip = findChild(tab.chips, "chip:Θεσσαλονίκη");
+            waitForRendering(tab.chips);
+            mouseClick(chip);
+            compare(StationsController.categoryIndex, 10);
+            verify(chip.selected);
+            verify(!findChild(tab.chips, "chip:Όλα").selected);
+            const rows = rowsOf(tab);
+            verify(rows.indexOf("laikos-876") > 0);
+            verify(rows.indexOf("peiratikos-995") < 0);
+            // Tapping the selected chip keeps it selected.
+            changedSpy.clear();
+            mouseClick(chip);
+            compare(changedSpy.count, 1);
+            verify(chip.selected);
+        }
+
+        function test_emptyStateTexts() {
+            const tab = createTab();
+            type(tab.searchField, "xyz");
+            waitForRendering(tab.list);
+            let empty = findChild(tab.list, "noStations");
+            compare(empty.title, "Δεν βρέθηκαν σταθμοί");
+            compare(empty.message, "Άνοιξε το «Όλοι οι σταθμοί» για\nπερισσότερα αποτελέσματα.");
+            verify(findChild(empty, "addStreamButton").visible);
+            StationsController.setShowAll(true);
+            waitForLoadState("loaded");
+            waitForRendering(tab.list);
+            empty = findChild(tab.list, "noStations");
+            compare(empty.message, "Δοκίμασε άλλη αναζήτηση ή κατηγορία.");
+        }
+
+        function test_addStreamButtonOffersTheFullList_data() {
+            return [
+                { tag: "switch off: hint", showAll: false },
+                { tag: "switch on: no hint", showAll: true },
+            ];
+        }
+
+        function test_addStreamButtonOffersTheFullList(data) {
+            const tab = createTab();
+            StationsController.setShowAll(data.showAll);
+            type(tab.searchField, "xyz");
+            waitForLoadState("loaded");
+            const sheet = tab.openCustomStationSheet();
+            sheet.destroyOnClose = false;
+            tryCompare(sheet, "opened", true);
+            const hint = findChild(sheet.contentItem, "browseAllHint");
+            compare(hint.visible, !data.showAll);
+            if (!data.showAll) {
+                mouseClick(hint);
+                tryCompare(sheet, "visible", false);
+                verify(StationsController.showAll);
+            }
+            sheet.destroy();
+        }
+
+        function test_loadingWithoutCuratedMatch() {
+            const tab = createTab();
+            FakeDirectory.setStations(5, 800);
+            type(tab.searchField, "xyz");
+            StationsController.setShowAll(true);
+            StationsController.requestLoadAll(true);
+            compare(StationsController.loadState, "loading");
+            compare(rowsOf(tab), ["showAll", "header", "loading", "spacer"]);
+            waitForRendering(tab.list);
+            verify(findChild(tab.list, "directoryLoading"));
+            verify(!findChild(tab.list, "noStations"));
+            // The count is left out while the known list has no match.
+            compare(findChild(tab.list, "sectionCount").visible, false);
+            waitForLoadState("loaded");
+            compare(rowsOf(tab), ["showAll", "empty", "spacer"]);
+        }
+
+        function test_retryAfterError() {
+            const tab = createTab();
+            FakeDirectory.setFailing();
+            StationsController.setShowAll(true);
+            StationsController.requestLoadAll(true);
+            waitForLoadState("error");
+            waitForRendering(tab.list);
+            let rows = rowsOf(tab);
+            compare(rows[1], StationsController.curated.get(0).id);
+            const header = rows.indexOf("header");
+            compare(header, 1 + StationsController.curated.count);
+            compare(rows[header + 1], "error");
+            // The list of an earlier load stays below the error.
+            compare(rows.length - header - 3, StationsController.extra.count);
+            tab.list.positionViewAtIndex(header + 1, ListView.Contain);
+            waitForRendering(tab.list);
+            const error = findChild(tab.list, "directoryError");
+            compare(error.message, "Δεν ήταν δυνατή η φόρτωση της λίστας.\nΈλεγξε τη σύνδεσή σου στο internet.");
+            compare(error.title, "");
+
+            FakeDirectory.setStations(3, 300);
+            const before = FakeDirectory.requestCount();
+            mouseClick(findChild(tab.list, "retryButton"));
+            compare(StationsController.loadState, "loading");
+            // The curated rows stay while the directory loads again.
+            compare(rowsOf(tab)[1], StationsController.curated.get(0).id);
+            waitForLoadState("loaded");
+            compare(FakeDirectory.requestCount(), before + 1);
+            rows = rowsOf(tab);
+            compare(rows.length, 1 + StationsController.curated.count + 1 + 3 + 1);
+            compare(rows[rows.length - 5], "header");
+            compare(rows.indexOf("error"), -1);
+            compare(findChild(tab.list, "sectionCount").text, "3");
+        }
+
+        function test_tabSwitchKeepsSearchAndScroll() {
+            const home = createTemporaryObject(homeComponent, testRoot);
+            home.currentTab = 1;
+            const tab = home.stationsTab;
+            waitForRendering(home);
+            type(tab.searchField, "e");
+            tab.list.contentY = 300;
+            tab.chips.list.contentX = 200;
+            home.currentTab = 0;
+            wait(400);
+            home.currentTab = 1;
+            wait(400);
+            compare(tab.searchField.text, "e");
+            compare(StationsController.query, "e");
+            compare(tab.list.contentY, 300);
+            compare(tab.chips.list.contentX, 200);
+        }
+
+        function test_homeFocusesTheSearchField() {
+            const home = createTemporaryObject(homeComponent, testRoot);
+            home.currentTab = 0;
+            home._browse();
+            compare(home.currentTab, 1);
+            verify(home.stationsTab.searchField.activeFocus);
+            // Dragging the list takes the cursor out of the field.
+            const list = home.stationsTab.list;
+            mouseDrag(list, list.width / 2, list.height / 2, 0, -200);
+            verify(!home.stationsTab.searchField.activeFocus);
+        }
+    }
+}
