@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
@@ -22,6 +23,8 @@ namespace {
 // How long a finished UI waits for the title bar's first mode before it shows anyway: the portal
 // is normally asked and answered long before the UI is built.
 constexpr auto titleBarWait = 200ms;
+
+constexpr auto memoryReleaseDelay = 2s;
 
 QtMessageHandler qtHandler = nullptr;
 
@@ -86,7 +89,13 @@ QCoro::Task<void> start(QQuickView &view, TitleBarSignal &titleBar)
     view.requestActivate();
     // Decoding the icon's nine sizes would only delay that frame; launchers show the installed icon.
     QObject::connect(
-        &view, &QQuickWindow::frameSwapped, &view, [&view] { view.setIcon(appIcon()); },
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&view] {
+            view.setIcon(appIcon());
+            // Building the scene freed much more than the running app keeps; once the first
+            // moments' work is over, that memory goes back to the system.
+            QTimer::singleShot(memoryReleaseDelay, &view, [] { brizolet::host::releaseFreedMemory(); });
+        },
         Qt::SingleShotConnection);
 }
 

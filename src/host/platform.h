@@ -24,6 +24,10 @@ private:
     bool _comApartment = false;
 };
 
+/// Hands the heap memory that start-up used and freed back to the system, where the C library
+/// would otherwise keep it for the rest of the run.
+void releaseFreedMemory();
+
 /// Keeps the title bar of one top-level window in the system's light or dark mode for as long as
 /// this object lives. Windows: the desktop window manager's dark-mode attribute from the
 /// registry's "AppsUseLightTheme", applied again on colourisation changes. Linux/X11: the

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -142,6 +143,11 @@ void X11TitleBarVariant::_apply()
 
 ProcessSetup::ProcessSetup() = default;
 ProcessSetup::~ProcessSetup() = default;
+
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+}
 
 struct TitleBarTheme::Follower {
     Follower(xcb_connection_t *connection, xcb_window_t window)

@@ -102,6 +102,11 @@ ProcessSetup::~ProcessSetup()
         CoUninitialize();
 }
 
+void releaseFreedMemory()
+{
+    HeapCompact(GetProcessHeap(), 0);
+}
+
 struct TitleBarTheme::Follower {
     HWND window;
 };
