@@ -21,8 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using brizolet::StationsController;
@@ -106,7 +108,7 @@ void keystrokeToFrame(benchmark::State &state)
         state.SkipWithError("the stations tab could not be shown");
         return;
     }
-    double worstMs = 0;
+    std::vector<double> frameMs;
     // The part spent before the frame is asked for: the key, the filter and the row changes.
     double inputMs = 0;
     bool typed = false;
@@ -124,10 +126,14 @@ void keystrokeToFrame(benchmark::State &state)
             return;
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        worstMs = std::max(worstMs, seconds * 1000);
+        frameMs.push_back(seconds * 1000);
         state.SetIterationTime(seconds);
     }
-    state.counters["worst_ms"] = worstMs;
+    std::sort(frameMs.begin(), frameMs.end());
+    const auto at = [&](double share) { return frameMs[size_t(share * double(frameMs.size() - 1))]; };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p90_ms"] = at(0.9);
+    state.counters["worst_ms"] = frameMs.back();
     state.counters["input_ms"] = inputMs / double(state.iterations());
     state.counters["rows"] = screen.list->property("count").toDouble();
 }

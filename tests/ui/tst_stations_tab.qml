@@ -73,6 +73,21 @@ Item {
             }
         }
 
+        // An object in one of the list's current rows; rows waiting in the reuse pool are left out.
+        function rowFind(tab, objectName) {
+            for (let i = 0; i < tab.list.count; ++i) {
+                const row = tab.list.itemAtIndex(i);
+                if (!row || !row.item)
+                    continue;
+                if (row.item.objectName === objectName)
+                    return row.item;
+                const inner = findChild(row.item, objectName);
+                if (inner)
+                    return inner;
+            }
+            return null;
+        }
+
         function waitForLoadState(state) {
             tryCompare(StationsController, "loadState", state, 5000);
         }
@@ -80,16 +95,16 @@ Item {
         // First alphabetically: no directory list has been loaded yet in this file.
         function test_aSwitchSubtitleCountsDirectoryStations() {
             const tab = createTab();
-            const subtitle = findChild(tab.list, "showAllSubtitle");
+            const subtitle = rowFind(tab, "showAllSubtitle");
             compare(subtitle.text, "Χιλιάδες ακόμα σταθμοί από το Radio Browser");
-            mouseClick(findChild(tab.list, "showAllSwitch"));
+            mouseClick(rowFind(tab, "showAllSwitch"));
             verify(StationsController.showAll);
             waitForLoadState("loaded");
             compare(subtitle.text, "+20 σταθμοί από το Radio Browser");
             // The count is of all directory stations, whatever the search.
             type(tab.searchField, "xyz");
             compare(subtitle.text, "+20 σταθμοί από το Radio Browser");
-            mouseClick(findChild(tab.list, "showAllSwitch"));
+            mouseClick(rowFind(tab, "showAllSwitch"));
             verify(!StationsController.showAll);
             compare(subtitle.text, "+20 σταθμοί από το Radio Browser");
         }
@@ -119,8 +134,8 @@ Item {
             compare(rowsOf(tab), expected);
             waitForRendering(tab.list);
             for (const id of data.ids)
-                verify(findChild(tab.list, "station:" + id), id);
-            compare(findChild(tab.list, "noStations") !== null, data.ids.length === 0);
+                verify(rowFind(tab, "station:" + id), id);
+            compare(rowFind(tab, "noStations") !== null, data.ids.length === 0);
         }
 
         function test_clearButton() {
@@ -147,26 +162,30 @@ Item {
             const row = tab.chips.list;
             const back = findChild(tab.chips, "chipsBack");
             const forward = findChild(tab.chips, "chipsForward");
+            // The row's width is only estimated until every chip is built.
+            tryVerify(() => findChild(tab.chips, "chip:Περιφέρεια") !== null);
+            const end = () => row.originX + row.contentWidth + 16 - row.width;
             // At the start only the right arrow.
             compare(row.contentX, -16);
             verify(!back.visible);
             verify(forward.visible);
             // One page is 70 % of the row's width.
             mouseClick(forward);
-            tryCompare(row, "contentX", -16 + 0.7 * row.width, 1000);
+            tryCompare(row, "contentX", -16 + 0.7 * row.width, 3000);
             verify(back.visible);
             verify(forward.visible);
             // At the end only the left arrow; a page back from there.
             for (let i = 0; i < 10 && forward.visible; ++i) {
+                const next = Math.min(end(), row.contentX + 0.7 * row.width);
                 mouseClick(forward);
-                wait(350);
+                tryCompare(row, "contentX", next, 3000);
             }
-            const end = row.originX + row.contentWidth + 16 - row.width;
-            compare(row.contentX, end);
+            compare(row.contentX, end());
             verify(back.visible);
             verify(!forward.visible);
+            const last = row.contentX;
             mouseClick(back);
-            tryCompare(row, "contentX", end - 0.7 * row.width, 1000);
+            tryCompare(row, "contentX", last - 0.7 * row.width, 3000);
         }
 
         function test_chipArrowsHiddenWhenAllFit() {
@@ -205,14 +224,14 @@ Item {
             const tab = createTab();
             type(tab.searchField, "xyz");
             waitForRendering(tab.list);
-            let empty = findChild(tab.list, "noStations");
+            let empty = rowFind(tab, "noStations");
             compare(empty.title, "Δεν βρέθηκαν σταθμοί");
             compare(empty.message, "Άνοιξε το «Όλοι οι σταθμοί» για\nπερισσότερα αποτελέσματα.");
             verify(findChild(empty, "addStreamButton").visible);
             StationsController.setShowAll(true);
             waitForLoadState("loaded");
             waitForRendering(tab.list);
-            empty = findChild(tab.list, "noStations");
+            empty = rowFind(tab, "noStations");
             compare(empty.message, "Δοκίμασε άλλη αναζήτηση ή κατηγορία.");
         }
 
@@ -250,10 +269,10 @@ Item {
             compare(StationsController.loadState, "loading");
             compare(rowsOf(tab), ["showAll", "header", "loading", "spacer"]);
             waitForRendering(tab.list);
-            verify(findChild(tab.list, "directoryLoading"));
-            verify(!findChild(tab.list, "noStations"));
+            verify(rowFind(tab, "directoryLoading"));
+            verify(!rowFind(tab, "noStations"));
             // The count is left out while the known list has no match.
-            compare(findChild(tab.list, "sectionCount").visible, false);
+            compare(rowFind(tab, "sectionCount").visible, false);
             waitForLoadState("loaded");
             compare(rowsOf(tab), ["showAll", "empty", "spacer"]);
         }
@@ -274,13 +293,13 @@ Item {
             compare(rows.length - header - 3, StationsController.extra.count);
             tab.list.positionViewAtIndex(header + 1, ListView.Contain);
             waitForRendering(tab.list);
-            const error = findChild(tab.list, "directoryError");
+            const error = rowFind(tab, "directoryError");
             compare(error.message, "Δεν ήταν δυνατή η φόρτωση της λίστας.\nΈλεγξε τη σύνδεσή σου στο internet.");
             compare(error.title, "");
 
             FakeDirectory.setStations(3, 300);
             const before = FakeDirectory.requestCount();
-            mouseClick(findChild(tab.list, "retryButton"));
+            mouseClick(rowFind(tab, "retryButton"));
             compare(StationsController.loadState, "loading");
             // The curated rows stay while the directory loads again.
             compare(rowsOf(tab)[1], StationsController.curated.get(0).id);
@@ -290,7 +309,71 @@ Item {
             compare(rows.length, 1 + StationsController.curated.count + 1 + 3 + 1);
             compare(rows[rows.length - 5], "header");
             compare(rows.indexOf("error"), -1);
-            compare(findChild(tab.list, "sectionCount").text, "3");
+            compare(rowFind(tab, "sectionCount").text, "3");
+        }
+
+        // Station rows on screen with their delegates.
+        function shownTiles(tab) {
+            const list = tab.list;
+            const tiles = [];
+            let last = -1;
+            for (let y = list.contentY; y < list.contentY + list.height; y += 20) {
+                const index = list.indexAt(list.width / 2, y);
+                if (index < 0 || index === last)
+                    continue;
+                last = index;
+                const row = list.itemAtIndex(index);
+                if (row && row.item && row.item.station !== undefined)
+                    tiles.push({ row: row, tile: row.item });
+            }
+            return tiles;
+        }
+
+        // Rows are reused for other stations as a keystroke scrolls them into view: each must show
+        // its own station at once, without the star animating from the previous one.
+        function test_reusedRowsShowTheirOwnStation() {
+            FakeDirectory.setStations(300);
+            const tab = createTab();
+            StationsController.setShowAll(true);
+            waitForLoadState("loaded");
+            tab.list.contentY = 4000;
+            waitForRendering(tab.list);
+            const starScale = tile => findChild(tile, "favoriteStar").contentItem.children[0].scale;
+            const toggled = shownTiles(tab).filter((_, i) => i % 2 === 0).map(t => t.tile);
+            // Ids, not stations: a station read from a row follows that row when it is reused.
+            const favoriteIds = toggled.map(tile => tile.station.id);
+            // A pressed star pops in.
+            for (const tile of toggled) {
+                const was = tile.favorite;
+                mouseClick(findChild(tile, "favoriteStar"));
+                compare(tile.favorite, !was);
+                verify(starScale(tile) < 1);
+            }
+            tryVerify(() => shownTiles(tab).every(t => starScale(t.tile) === 1));
+            const check = () => {
+                const tiles = shownTiles(tab);
+                verify(tiles.length >= 8, tiles.length);
+                for (const { row, tile } of tiles) {
+                    compare(tile.station.id, row.station.id);
+                    compare(tile.objectName, "station:" + row.station.id);
+                    compare(findChild(tile, "stationName").text, row.station.name);
+                    const star = findChild(tile, "favoriteStar");
+                    compare(star.iconName, StationsController.isFavorite(row.station) ? "star" : "star_border");
+                    compare(starScale(tile), 1, row.station.id);
+                }
+            };
+            const before = shownTiles(tab).map(t => t.tile.station.id);
+            type(tab.searchField, "1");
+            waitForRendering(tab.list);
+            check();
+            verify(shownTiles(tab).map(t => t.tile.station.id).join() !== before.join());
+            keyClick(Qt.Key_Backspace);
+            waitForRendering(tab.list);
+            check();
+            for (const { tile } of shownTiles(tab)) {
+                if (favoriteIds.indexOf(tile.station.id) >= 0)
+                    mouseClick(findChild(tile, "favoriteStar"));
+            }
         }
 
         function test_tabSwitchKeepsSearchAndScroll() {

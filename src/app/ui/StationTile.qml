@@ -10,6 +10,8 @@ Item {
 
     property station station
     property colorScheme scheme: Theme.scheme
+    // Off while a list refills the row with another station.
+    property bool animate: true
 
     // Same id as the player's station (isCurrent), read through notifying properties.
     readonly property bool current: PlayerController.hasCurrent && PlayerController.current.id === station.id
@@ -43,7 +45,10 @@ Item {
         background: Rectangle {
             radius: 20
             color: root.current ? root.scheme.primaryContainer : root.scheme.surfaceContainerLow
-            Behavior on color { ColorAnimation { duration: 200 } }
+            Behavior on color {
+                enabled: root.animate
+                ColorAnimation { duration: 200 }
+            }
             StateLayer {
                 radius: 20
                 tint: root._content
@@ -102,7 +107,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         size: 18
                         bars: 3
-                        animating: PlayerController.status === "playing"
+                        animating: root.animate && PlayerController.status === "playing"
                         scheme: root.scheme
                     }
                 }
@@ -114,9 +119,13 @@ Item {
                     iconSize: 30
                     iconName: root.favorite ? "star" : "star_border"
                     iconColor: root.favorite ? "#ffb300" : root.scheme.outline
-                    animateIconChange: true
                     toolTip: root.favorite ? "Αφαίρεση από αγαπημένα" : "Προσθήκη στα αγαπημένα"
-                    onClicked: StationsController.toggleFavorite(root.station)
+                    // Pops only for this station's change: a row that is built or refilled with
+                    // another station shows its star at once.
+                    onClicked: {
+                        StationsController.toggleFavorite(root.station);
+                        popIcon();
+                    }
                 }
             }
         }

@@ -66,6 +66,8 @@ Item {
         width: root.width
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // A keystroke scrolls new stations into view; reused rows spare building them afresh.
+        reuseItems: true
         // Rows stay keyed to their stations: a keystroke moves rows in and out instead of
         // rebuilding them, and position changes are not animated.
         model: StationsTabRows {
@@ -82,6 +84,12 @@ Item {
             required property var station
             required property int index
 
+            // A row waiting in the reuse pool, or being filled with another station: changes
+            // then are not the listener's, so they jump instead of animating.
+            property bool pooled: false
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
+
             width: ListView.view.width
             sourceComponent: kind === "station" ? stationRow
                            : kind === "showAll" ? showAllRow
@@ -96,6 +104,7 @@ Item {
                     objectName: "station:" + row.station.id
                     station: row.station
                     scheme: root.scheme
+                    animate: !row.pooled
                 }
             }
             Component {

@@ -28,6 +28,11 @@ T.AbstractButton {
     // Scales the new icon in when it changes, as a play/stop switch does.
     property bool animateIconChange: false
 
+    // The pop-in of a new icon, for callers that know better than a name change when one is due.
+    function popIcon() {
+        popIn.restart();
+    }
+
     readonly property real _box: Math.max(40, iconSize + 16)
     readonly property color _content: !enabled ? Theme.alpha(scheme.onSurface, 0.38)
                                                : selected ? selectedIconColor : iconColor
