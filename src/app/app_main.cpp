@@ -30,7 +30,9 @@
 #include <QQuickView>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <chrono>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +40,11 @@ using namespace Qt::StringLiterals;
 namespace brizolet {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// The longest the background loads wait for the first frame.
+constexpr auto backgroundWorkLimit = 3s;
 
 QCoro::Task<RadioAudioHandler *> _createAudioHandler(Clock &clock, QObject *owner)
 {
@@ -76,9 +83,14 @@ QCoro::Task<void> main(QQuickView &view)
 
     // 6. The stations controller reads the favorites and both switches; 7. the curated list is in
     // memory before the first frame, while its web refresh (and the directory, when the
-    // all-stations switch was left on) go on in the background.
+    // all-stations switch was left on) go on in the background. They start once the first frame
+    // is out: name lookups, proxy settings and TLS would otherwise compete with it.
     auto *stations = new StationsController(std::move(repository), std::move(api), store, owner);
-    co_await stations->loadCurated();
+    co_await stations->loadCurated(false);
+    QObject::connect(&view, &QQuickWindow::frameSwapped, stations, &StationsController::startBackgroundWork,
+        Qt::SingleShotConnection);
+    // A window that never draws (kept minimised by the desktop) still gets the fresh lists.
+    QTimer::singleShot(backgroundWorkLimit, stations, &StationsController::startBackgroundWork);
 
     // 8. The last station, in its newest curated version when the list still has it.
     const std::optional<Station> lastStation = store->loadLastStation();

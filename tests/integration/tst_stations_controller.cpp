@@ -163,6 +163,28 @@ private:
     }
 
 private Q_SLOTS:
+    void backgroundWorkWaitsUntilStarted()
+    {
+        // Start-up keeps the web refresh and the directory load off the first frame's path: the
+        // list is shown at once and both start, once, when asked to.
+        Rig rig;
+        rig.prefs.settings()->setValue(u"showAllStations"_s, true);
+        StationsController &c = rig.make();
+        QVERIFY(wait(c.loadCurated(false)).ok());
+        QCOMPARE(c.curated().size(), 8);
+        QTest::qWait(100);
+        QCOMPARE(rig.web.requestCount(curatedPath.toLatin1()), 0);
+        QCOMPARE(rig.mirror.requestCount(stationsPath.toLatin1()), 0);
+        QCOMPARE(c.loadState(), StationsController::LoadState::idle);
+
+        c.startBackgroundWork();
+        c.startBackgroundWork();
+        QCOMPARE(c.loadState(), StationsController::LoadState::loading);
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::loaded);
+        rig.settle(1);
+        QCOMPARE(rig.mirror.requestCount(stationsPath.toLatin1()), 1);
+    }
+
     void firstRunShowsTheBuiltInList()
     {
         Rig rig;

@@ -164,7 +164,7 @@ std::optional<QList<Station>> StationsController::_cachedCurated() const
     }
 }
 
-QCoro::Task<void> StationsController::loadCurated()
+QCoro::Task<void> StationsController::loadCurated(bool startBackground)
 {
     const QPointer<StationsController> self(this);
     const QList<Station> builtIn = co_await _repository->load();
@@ -172,6 +172,15 @@ QCoro::Task<void> StationsController::loadCurated()
         co_return;
     const std::optional<QList<Station>> cached = _cachedCurated();
     _setCurated(cached ? *cached : builtIn);
+    if (startBackground)
+        startBackgroundWork();
+}
+
+void StationsController::startBackgroundWork()
+{
+    if (_backgroundStarted)
+        return;
+    _backgroundStarted = true;
     if (_showAll)
         loadAll();
     refreshCurated();

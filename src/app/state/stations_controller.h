@@ -94,9 +94,12 @@ public:
     [[nodiscard]] static const QList<StationCategory> &categories() { return StationCategory::categories(); }
 
     /// Start-up: the built-in list, then the cached copy over it; starts the web refresh (and the
-    /// directory load when showAll is on) without waiting for them. Throws when the built-in
-    /// list cannot be read.
-    QCoro::Task<void> loadCurated();
+    /// directory load when showAll is on) without waiting for them, or leaves them to
+    /// startBackgroundWork when `startBackground` is false. Throws when the built-in list cannot
+    /// be read.
+    QCoro::Task<void> loadCurated(bool startBackground = true);
+    /// The web refresh, and the directory load when showAll is on, that loadCurated left; once.
+    void startBackgroundWork();
     /// The once-per-run refresh from the web copy; any failure leaves everything as it was.
     QCoro::Task<void> refreshCurated();
     QCoro::Task<void> loadAll(bool refresh = false);
@@ -178,6 +181,7 @@ private:
     bool _showAll;
     bool _compactFavorites;
     LoadState _loadState = LoadState::idle;
+    bool _backgroundStarted = false;
     QString _query;
     QString _queryKey;
     StationCategory _category;

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Brizolet
 
 // The bar at the bottom of the home screen: the current station in its own colours, its status
@@ -25,15 +24,13 @@ Item {
         station: PlayerController.current
     }
 
-    DropShadow {
+    SoftShadow {
         anchors.fill: card
         visible: card.visible
-        source: card
-        verticalOffset: 3
-        radius: 10
-        samples: 21
+        radius: 20
+        blur: 10
+        offsetY: 3
         color: Theme.alpha("#000000", 0.22)
-        transparentBorder: true
     }
 
     T.AbstractButton {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Brizolet
 
 // "Εμφάνιση": theme mode, accent colour or the device colours, and the background gradient.

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brizolet
 
 // The full player's content: LIVE badge, the logo large, the equalizer, name, subtitle, the song
@@ -48,22 +47,12 @@ Column {
     Item {
         width: root.width
         height: root.logoSize + 8
-        DropShadow {
+        SoftShadow {
             anchors.fill: logo
-            source: glowSource
-            verticalOffset: 12
-            radius: 32
-            samples: 65
-            color: Theme.alpha(root.scheme.primary, 0.35)
-            transparentBorder: true
-        }
-        Rectangle {
-            id: glowSource
-            visible: false
-            width: root.logoSize
-            height: root.logoSize
             radius: 36
-            color: root.scheme.primary
+            blur: 32
+            offsetY: 12
+            color: Theme.alpha(root.scheme.primary, 0.35)
         }
         StationLogo {
             id: logo

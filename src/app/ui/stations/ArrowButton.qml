@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Brizolet
 
 // A raised round button that pages the category row.
@@ -15,14 +14,12 @@ Item {
     implicitWidth: 36
     implicitHeight: 36
 
-    DropShadow {
+    SoftShadow {
         anchors.fill: disc
-        source: disc
-        verticalOffset: 2
-        radius: 8
-        samples: 17
+        radius: width / 2
+        blur: 8
+        offsetY: 2
         color: Theme.alpha(root.scheme.shadow.a > 0 ? root.scheme.shadow : "#000000", 0.4)
-        transparentBorder: true
     }
     Rectangle {
         id: disc

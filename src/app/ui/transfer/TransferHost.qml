@@ -59,12 +59,21 @@ Item {
         }
     }
 
+    // Named by its file so that the scan screen, and Qt Multimedia with it, load when it opens
+    // rather than with the favorites tab at start-up.
     Component {
         id: scanScreenComponent
-        ScanQrScreen {
-            onAccepted: payload => {
-                Navigation.pop();
-                FavoritesTransferUi.importQr(root, payload);
+        Loader {
+            id: scanPage
+            objectName: "scanScreenPage"
+            source: Qt.resolvedUrl("ScanQrScreen.qml")
+            Connections {
+                target: scanPage.item
+                ignoreUnknownSignals: true
+                function onAccepted(payload: string) {
+                    Navigation.pop();
+                    FavoritesTransferUi.importQr(root, payload);
+                }
             }
         }
     }
