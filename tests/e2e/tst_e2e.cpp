@@ -4,6 +4,7 @@
 // the window (xdotool), follows playback over the media session, stops it there, and reads the
 // last station back from the preferences file.
 
+#include "child_process.h"
 #include "encoded_audio.h"
 #include "http_server.h"
 #include "stream_server.h"
@@ -26,13 +27,15 @@
 
 #include <functional>
 #include <memory>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 using brizolet::test::Answer;
 using brizolet::test::HttpServer;
+using brizolet::test::readLine;
+using brizolet::test::startChild;
+using brizolet::test::startPrivateX;
+using brizolet::test::stop;
 using brizolet::test::StreamServer;
 
 namespace {
@@ -61,31 +64,6 @@ struct Point {
 constexpr Point searchField { 230, 170 };
 constexpr Point allStationsSwitch { 400, 288 };
 constexpr Point firstDirectoryRow { 160, 422 };
-
-void startChild(QProcess &process, const QString &program, const QStringList &arguments)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process.start(program, arguments);
-}
-
-QString readLine(QProcess &process)
-{
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(10000))
-            return {};
-    }
-    return QString::fromUtf8(process.readLine()).trimmed();
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000))
-        process.kill();
-    process.waitForFinished(5000);
-}
 
 /// Unwraps what the bus hands back: variants, nested maps, object paths as text.
 QVariant plain(const QVariant &value)
@@ -219,12 +197,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(_dir.isValid());
-        startChild(_xserver, u"Xvfb"_s,
-            { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s,
-                u"-noreset"_s });
-        const QString number = readLine(_xserver);
-        QVERIFY2(!number.isEmpty(), "Xvfb did not start");
-        _display = u":"_s + number;
+        _display = startPrivateX(_xserver, u"1280x1024x24"_s);
+        QVERIFY2(!_display.isEmpty(), "Xvfb did not start");
 
         startChild(_bus, u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address=1"_s });
         _busAddress = readLine(_bus);

@@ -3,6 +3,7 @@
 // once the application can draw into it, that its title bar follows a fake desktop portal, and the
 // exit codes.
 
+#include "child_process.h"
 #include "x11_window_watch.h"
 
 #include <QDBusConnection>
@@ -18,10 +19,12 @@
 #include <QTest>
 
 #include <memory>
-#include <signal.h>
-#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
+using brizolet::test::readLine;
+using brizolet::test::startChild;
+using brizolet::test::startPrivateX;
+using brizolet::test::stop;
 using namespace std::chrono_literals;
 
 namespace {
@@ -77,32 +80,6 @@ public Q_SLOTS:
         return all;
     }
 };
-
-// Helpers (X server, bus, the program) end with the test even if it is killed.
-void startChild(QProcess &process, const QString &program, const QStringList &arguments)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process.start(program, arguments);
-}
-
-QString readLine(QProcess &process)
-{
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(10000))
-            return {};
-    }
-    return QString::fromUtf8(process.readLine()).trimmed();
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000))
-        process.kill();
-    process.waitForFinished(5000);
-}
 
 struct Geometry {
     int x = -1;
@@ -248,12 +225,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(_dir.isValid());
-        startChild(_xserver, u"Xvfb"_s,
-            { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1600x1500x24"_s, u"-nolisten"_s, u"tcp"_s,
-                u"-br"_s, u"-noreset"_s });
-        const QString number = readLine(_xserver);
-        QVERIFY2(!number.isEmpty(), "Xvfb did not start");
-        _display = u":"_s + number;
+        _display = startPrivateX(_xserver, u"1600x1500x24"_s);
+        QVERIFY2(!_display.isEmpty(), "Xvfb did not start");
 
         // A bus of our own with no activatable services: the only portal is the fake one.
         const QString config = _dir.filePath(u"bus.conf"_s);
