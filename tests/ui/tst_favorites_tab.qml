@@ -16,6 +16,11 @@ Item {
         }
     }
 
+    CustomStationForm {
+        id: customForm
+        stations: StationsController
+    }
+
     SnackBarHost {
         id: snacks
         anchors.fill: parent
@@ -192,6 +197,21 @@ Item {
                 StationsController.toggleFavorite(curated(i));
             snacks._action.run();
             compare(favoriteIds(), data.expected.map(i => curated(i).id));
+        }
+
+        function test_removingACustomStationSaysDeleted() {
+            setFavorites(2);
+            // A stream address is stored as it stands, without a download.
+            customForm.add("Δικό μου ράδιο", "http://127.0.0.1:9/live.mp3");
+            tryCompare(StationsController.favorites, "count", 3);
+            const custom = StationsController.favorites.get(2);
+            verify(custom.isCustom);
+            startEditing();
+            mouseClick(findChild(card(custom), "removeButton"));
+            compare(favoriteIds(), [curated(0).id, curated(1).id]);
+            compare(snacks._text, "Διαγράφηκε: Δικό μου ράδιο");
+            snacks._action.run();
+            compare(favoriteIds(), [curated(0).id, curated(1).id, custom.id]);
         }
 
         function test_doneHidesThePendingUndo() {
