@@ -2,8 +2,8 @@
 // stream, and what it was told before then still holds once the pipeline exists.
 #include "audio/gst_audio_player.h"
 #include "http_server.h"
+#include "sink_probe.h"
 
-#include <QMutex>
 #include <QScopeGuard>
 #include <QTest>
 #include <QtEndian>
@@ -18,6 +18,7 @@ using brizolet::GstAudioPlayer;
 using brizolet::ProcessingState;
 using brizolet::test::Answer;
 using brizolet::test::HttpServer;
+using brizolet::test::SinkProbe;
 
 namespace {
 
@@ -58,49 +59,6 @@ QByteArray toneWav(int seconds)
     return wav + data;
 }
 
-/// A null sink that keeps the loudest sample of each buffer it renders.
-class PeakSink {
-public:
-    GstElement *make()
-    {
-        GError *error = nullptr;
-        GstElement *bin = gst_parse_bin_from_description(
-            "audioconvert ! capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved "
-            "! fakesink name=out sync=true signal-handoffs=true",
-            TRUE, &error);
-        g_clear_error(&error);
-        GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "out");
-        g_signal_connect(sink, "handoff", G_CALLBACK(&PeakSink::onHandoff), this);
-        gst_object_unref(sink);
-        return bin;
-    }
-
-    [[nodiscard]] QList<int> peaks() const
-    {
-        QMutexLocker lock(&_mutex);
-        return _peaks;
-    }
-
-private:
-    static void onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
-    {
-        auto *self = static_cast<PeakSink *>(data);
-        GstMapInfo map;
-        int peak = 0;
-        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            // Buffers cut from the file need not be aligned for 16-bit reads.
-            for (gsize i = 0; i + 1 < map.size; i += 2)
-                peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(map.data + i))));
-            gst_buffer_unmap(buffer, &map);
-        }
-        QMutexLocker lock(&self->_mutex);
-        self->_peaks.append(peak);
-    }
-
-    mutable QMutex _mutex;
-    QList<int> _peaks;
-};
-
 } // namespace
 
 class TestAudioBackend : public QObject {
@@ -113,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(!gst_is_initialized());
         HttpServer server;
         server.setAnswer(u"/tone.wav"_s, Answer::ok(toneWav(3), "audio/x-wav"));
-        PeakSink sink;
+        SinkProbe sink;
         GstAudioPlayer player(GstAudioPlayer::Options { .makeSink = [&sink] { return sink.make(); } });
         const auto cleanup = qScopeGuard([&player] { player.stop(); });
         player.setVolume(0.0);

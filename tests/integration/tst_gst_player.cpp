@@ -4,11 +4,11 @@
 #include "audio/gst_audio_player.h"
 #include "audio/radio_audio_handler.h"
 #include "encoded_audio.h"
+#include "sink_probe.h"
 #include "stream_server.h"
 #include "virtual_clock.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -26,6 +26,7 @@ using brizolet::PlaybackState;
 using brizolet::RadioAudioHandler;
 using brizolet::Station;
 using brizolet::test::AudioFormat;
+using brizolet::test::SinkProbe;
 using brizolet::test::StreamServer;
 using brizolet::test::VirtualClock;
 
@@ -38,57 +39,6 @@ QByteArray windows1253(const QString &text)
     QStringEncoder encoder("windows-1253");
     return encoder.encode(text);
 }
-
-/// A null sink that renders in real time and records what it rendered.
-class SinkProbe {
-public:
-    struct Rendered {
-        qint64 atMs;
-        int peak;
-    };
-
-    GstElement *make()
-    {
-        GError *error = nullptr;
-        GstElement *bin = gst_parse_bin_from_description(
-            "audioconvert ! capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved "
-            "! fakesink name=out sync=true signal-handoffs=true",
-            TRUE, &error);
-        g_clear_error(&error);
-        GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "out");
-        g_signal_connect(sink, "handoff", G_CALLBACK(&SinkProbe::onHandoff), this);
-        gst_object_unref(sink);
-        _clock.start();
-        return bin;
-    }
-
-    [[nodiscard]] QList<Rendered> rendered() const
-    {
-        QMutexLocker lock(&_mutex);
-        return _rendered;
-    }
-    [[nodiscard]] qint64 now() const { return _clock.elapsed(); }
-
-private:
-    static void onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
-    {
-        auto *self = static_cast<SinkProbe *>(data);
-        GstMapInfo map;
-        int peak = 0;
-        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const auto *samples = reinterpret_cast<const qint16 *>(map.data);
-            for (gsize i = 0; i < map.size / 2; ++i)
-                peak = std::max(peak, std::abs(int(samples[i])));
-            gst_buffer_unmap(buffer, &map);
-        }
-        QMutexLocker lock(&self->_mutex);
-        self->_rendered.append({ self->_clock.elapsed(), peak });
-    }
-
-    mutable QMutex _mutex;
-    QList<Rendered> _rendered;
-    QElapsedTimer _clock;
-};
 
 /// A handler over the real player with everything it publishes recorded.
 struct LiveRig {
