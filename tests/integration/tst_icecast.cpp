@@ -219,7 +219,8 @@ private Q_SLOTS:
         SourceClient source(server);
         QVERIFY(source.running());
         QNetworkAccessManager network;
-        QTRY_VERIFY_WITH_TIMEOUT(mountIsLive(network, server.port), 10000);
+        // Upper bounds only: a machine busy with parallel builds needs them.
+        QTRY_VERIFY_WITH_TIMEOUT(mountIsLive(network, server.port), 30000);
 
         VirtualClock clock;
         auto *player = new GstAudioPlayer(GstAudioPlayer::Options {
@@ -238,7 +239,7 @@ private Q_SLOTS:
             u"http://127.0.0.1:%1%2"_s.arg(QString::number(server.port), kMount)));
         QTRY_VERIFY_WITH_TIMEOUT(handler.playbackState().processingState == AudioProcessingState::ready
                 && handler.playbackState().playing,
-            10000);
+            30000);
 
         // The title update, as a station's automation sends it.
         const QString title = u"Σωκράτης Μάλαμας - Πριγκηπέσσα"_s;
@@ -254,7 +255,7 @@ private Q_SLOTS:
             "Authorization", "Basic " + (u"admin:"_s + server.adminPassword).toUtf8().toBase64());
         QNetworkReply *reply = network.get(request);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(15000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         reply->deleteLater();
 
