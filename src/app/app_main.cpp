@@ -58,7 +58,9 @@ QCoro::Task<void> main(QQuickView &view)
 {
     QObject *const owner = QCoreApplication::instance();
 
-    // 1. UI bindings: the toolkit style must be fixed before the first control is created.
+    // 1. UI bindings: the toolkit style must be fixed before the first control is created. The
+    // app's own screens are built on the bare templates; the style serves the platform's file
+    // dialogs, which load it only when they open.
     QQuickStyle::setStyle(u"Material"_s);
     // The toolkit's own texts stay in its English; every text of the app itself is Greek.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

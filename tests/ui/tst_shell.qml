@@ -14,6 +14,14 @@ Item {
         }
     }
 
+    Component {
+        id: plainPage
+        Rectangle {
+            objectName: "plainPage"
+            color: "red"
+        }
+    }
+
     TestCase {
         name: "Shell"
         when: windowShown
@@ -28,6 +36,39 @@ Item {
             verify(app);
             waitForRendering(app);
             return app;
+        }
+
+        function test_tabsFollowASwipe() {
+            const app = makeApp();
+            const tabs = findChild(app, "tabPages");
+            const home = tabs.parent.parent;
+            verify(home.currentTab !== undefined);
+            home.currentTab = 1;
+            tryCompare(tabs.contentItem, "contentX", tabs.width, 2000);
+            // A drag to the right shows the favorites, one to the left the stations again.
+            mouseDrag(tabs, 60, tabs.height / 2, tabs.width - 120, 0);
+            tryCompare(home, "currentTab", 0);
+            tryCompare(tabs.contentItem, "contentX", 0, 2000);
+            mouseDrag(tabs, tabs.width - 60, tabs.height / 2, -(tabs.width - 120), 0);
+            tryCompare(home, "currentTab", 1);
+        }
+
+        function test_pagesRiseInAndSinkOut() {
+            const app = makeApp();
+            const pages = findChild(app, "pages");
+            compare(pages.depth, 1);
+            Navigation.push(plainPage, {});
+            compare(pages.depth, 2);
+            const page = pages.currentItem;
+            compare(page.objectName, "plainPage");
+            verify(page.opacity < 1 || page.y > 0);
+            tryCompare(pages, "busy", false, 2000);
+            compare(page.opacity, 1);
+            compare(page.y, 0);
+            Navigation.pop();
+            tryCompare(pages, "busy", false, 2000);
+            compare(pages.depth, 1);
+            verify(pages.currentItem.currentTab !== undefined);
         }
 
         function test_ctrlMBeforeAnyClick() {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Brizolet
 
 // The root element: themes the whole window from the theme controller, holds the page stack with
@@ -11,20 +10,14 @@ FocusScope {
 
     focus: true
 
-    // Quick Controls' own pieces (scroll bars, the Material style's defaults) follow the scheme too.
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.primary: Theme.scheme.primary
-    Material.accent: Theme.scheme.primary
-    Material.background: Theme.scheme.surface
-    Material.foreground: Theme.scheme.onSurface
-
     Rectangle {
         anchors.fill: parent
         color: Theme.scheme.surface
     }
 
-    QQC2.StackView {
+    PageStack {
         id: pages
+        objectName: "pages"
         anchors.fill: parent
         focus: true
         initialItem: HomeScreen {
@@ -37,12 +30,12 @@ FocusScope {
     // it from outside, such as the screenshot renderer.
     function showScreen(name) {
         while (pages.depth > 1)
-            pages.pop(null, QQC2.StackView.Immediate);
+            pages.pop(null, T.StackView.Immediate);
         home.closeSheets();
         if (name === "theme")
             home.openThemeSheet();
         else if (name === "sponsor")
-            pages.push(sponsorPage, {}, QQC2.StackView.Immediate);
+            pages.push(sponsorPage, {}, T.StackView.Immediate);
     }
     function setThemeMode(mode) {
         ThemeController.setMode(mode);

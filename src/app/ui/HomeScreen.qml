@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as QQC2
 import Brizolet
 
 // The only top-level screen: header, pill tabs, the two tab pages and the mini player, over an
@@ -66,8 +65,9 @@ FocusScope {
             currentIndex: root.currentTab
             onTabSelected: index => root.currentTab = index
         }
-        QQC2.SwipeView {
+        PageSwipe {
             id: pages
+            objectName: "tabPages"
             anchors.top: tabs.bottom
             anchors.topMargin: 8
             anchors.bottom: parent.bottom
