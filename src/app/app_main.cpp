@@ -89,10 +89,22 @@ QCoro::Task<void> main(QQuickView &view)
     // is out: name lookups, proxy settings and TLS would otherwise compete with it.
     auto *stations = new StationsController(std::move(repository), std::move(api), store, owner);
     co_await stations->loadCurated(false);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, stations, &StationsController::startBackgroundWork,
+    // A window that never draws (kept minimised by the desktop) still gets the fresh lists; the
+    // timer goes with the first frame, so nothing wakes the idle app later.
+    auto *backgroundLimit = new QTimer(stations);
+    backgroundLimit->setSingleShot(true);
+    QObject::connect(backgroundLimit, &QTimer::timeout, stations, [stations, backgroundLimit] {
+        stations->startBackgroundWork();
+        backgroundLimit->deleteLater();
+    });
+    backgroundLimit->start(backgroundWorkLimit);
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, backgroundLimit,
+        [stations, backgroundLimit] {
+            stations->startBackgroundWork();
+            backgroundLimit->deleteLater();
+        },
         Qt::SingleShotConnection);
-    // A window that never draws (kept minimised by the desktop) still gets the fresh lists.
-    QTimer::singleShot(backgroundWorkLimit, stations, &StationsController::startBackgroundWork);
 
     // 8. The last station, in its newest curated version when the list still has it.
     const std::optional<Station> lastStation = store->loadLastStation();
