@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -112,6 +113,13 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(u"Μπουλάκι"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf16(brizolet::build::version));
     QGuiApplication::setDesktopFileName(QString::fromUtf16(BRIZOLET_DESKTOP_ID));
+
+    // Without a graphics device OpenGL is a software rasteriser, slower to start and ~100 MiB
+    // larger than Qt Quick's own software renderer, which then draws the window instead. An
+    // explicit choice in the environment stands.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND")
+        && !brizolet::host::hasGpuDevice())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     QQuickView view;
     view.setTitle(u"Μπουλάκι"_s);

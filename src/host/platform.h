@@ -28,6 +28,10 @@ private:
 /// would otherwise keep it for the rest of the run.
 void releaseFreedMemory();
 
+/// Whether the machine shows a graphics device that OpenGL could use. Linux: a DRM node or an
+/// NVIDIA device; without one, OpenGL can only be a software rasteriser. Windows: always.
+[[nodiscard]] bool hasGpuDevice();
+
 /// Keeps the title bar of one top-level window in the system's light or dark mode for as long as
 /// this object lives. Windows: the desktop window manager's dark-mode attribute from the
 /// registry's "AppsUseLightTheme", applied again on colourisation changes. Linux/X11: the

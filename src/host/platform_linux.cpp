@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -147,6 +148,14 @@ ProcessSetup::~ProcessSetup() = default;
 void releaseFreedMemory()
 {
     malloc_trim(0);
+}
+
+bool hasGpuDevice()
+{
+    const QDir dri(u"/dev/dri"_s);
+    if (!dri.entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        return true;
+    return !QDir(u"/dev"_s).entryList({ u"nvidia[0-9]*"_s }, QDir::System).isEmpty();
 }
 
 struct TitleBarTheme::Follower {

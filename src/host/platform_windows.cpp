@@ -107,6 +107,12 @@ void releaseFreedMemory()
     HeapCompact(GetProcessHeap(), 0);
 }
 
+bool hasGpuDevice()
+{
+    // Windows always offers a Direct3D device, if need be its own software one (WARP).
+    return true;
+}
+
 struct TitleBarTheme::Follower {
     HWND window;
 };

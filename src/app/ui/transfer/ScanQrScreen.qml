@@ -105,7 +105,10 @@ Rectangle {
             wrapMode: Text.Wrap
             text: scanner.wrongCode ? "Αυτό δεν είναι QR του Μπουλακιού"
                                     : "Στόχευσε το QR από «Κοινοποίηση με QR» στην άλλη συσκευή"
-            layer.enabled: true
+            // The blurred shadow needs a shader; the software renderer gets a thin dark outline.
+            style: GraphicsInfo.api === GraphicsInfo.Software ? Text.Outline : Text.Normal
+            styleColor: "#99000000"
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
             layer.effect: DropShadow {
                 radius: 8
                 samples: 17
