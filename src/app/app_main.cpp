@@ -93,18 +93,14 @@ QCoro::Task<void> main(QQuickView &view)
     // timer goes with the first frame, so nothing wakes the idle app later.
     auto *backgroundLimit = new QTimer(stations);
     backgroundLimit->setSingleShot(true);
-    QObject::connect(backgroundLimit, &QTimer::timeout, stations, [stations, backgroundLimit] {
+    const auto startBackground = [stations, backgroundLimit] {
         stations->startBackgroundWork();
         backgroundLimit->deleteLater();
-    });
-    backgroundLimit->start(backgroundWorkLimit);
+    };
+    QObject::connect(backgroundLimit, &QTimer::timeout, backgroundLimit, startBackground);
     QObject::connect(
-        &view, &QQuickWindow::frameSwapped, backgroundLimit,
-        [stations, backgroundLimit] {
-            stations->startBackgroundWork();
-            backgroundLimit->deleteLater();
-        },
-        Qt::SingleShotConnection);
+        &view, &QQuickWindow::frameSwapped, backgroundLimit, startBackground, Qt::SingleShotConnection);
+    backgroundLimit->start(backgroundWorkLimit);
 
     // 8. The last station, in its newest curated version when the list still has it.
     const std::optional<Station> lastStation = store->loadLastStation();
