@@ -16,6 +16,7 @@
 #include "state/favorites_transfer_ui_qml.h"
 #include "state/player_controller.h"
 #include "state/player_controller_qml.h"
+#include "state/startup_stage.h"
 #include "state/stations_controller.h"
 #include "state/stations_controller_qml.h"
 #include "state/theme_controller.h"
@@ -134,6 +135,10 @@ QCoro::Task<void> main(QQuickView &view)
     QQmlEngine *engine = view.engine();
     engine->addImportPath(u":/"_s);
     engine->setNetworkAccessManagerFactory(new CachedNetworkAccessFactory({}, owner));
+    // What the first frame does not show (the other tab, the full player) is built once that
+    // frame is out.
+    StartupStage::instance = new StartupStage(owner);
+    StartupStage::instance->waitForFirstFrame(&view);
     view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
     if (view.status() != QQuickView::Ready)
         throw std::runtime_error("The root element could not be created");

@@ -38,6 +38,36 @@ Item {
             return app;
         }
 
+        // The other tab, the full player and, with no station, the mini player's bar wait for the
+        // window's first frame; a tab asked for earlier is built on the spot.
+        function test_hiddenPartsWaitForTheFirstFrame() {
+            Startup.waitForFirstFrame(testRoot.Window.window);
+            verify(!Startup.buildHidden);
+            const app = createTemporaryObject(appComponent, testRoot);
+            const home = findChild(app, "tabPages").parent.parent;
+            // Earlier tests may have left favorites (the favorites tab shows) or a station.
+            const favoritesShown = home.currentTab === 0;
+            compare(!!findChild(app, "favoritesHeader"), favoritesShown);
+            compare(!!home.stationsTab, !favoritesShown);
+            verify(!findChild(app, "playerSheet"));
+            compare(!!findChild(app, "miniPlayerCard"), PlayerController.hasCurrent);
+            tryVerify(() => Startup.buildHidden, 2000);
+            verify(findChild(app, "favoritesHeader"));
+            verify(home.stationsTab);
+            verify(findChild(app, "playerSheet"));
+            verify(findChild(app, "miniPlayerCard"));
+        }
+
+        function test_aTabAskedForBeforeTheFirstFrameIsBuiltAtOnce() {
+            Startup.waitForFirstFrame(testRoot.Window.window);
+            const app = createTemporaryObject(appComponent, testRoot);
+            const home = findChild(app, "tabPages").parent.parent;
+            home.currentTab = 1 - home.currentTab;
+            verify(findChild(app, "favoritesHeader"));
+            verify(home.stationsTab);
+            tryVerify(() => Startup.buildHidden, 2000);
+        }
+
         function test_tabsFollowASwipe() {
             const app = makeApp();
             const tabs = findChild(app, "tabPages");

@@ -11,12 +11,29 @@ FocusScope {
     property int currentTab: StationsController.favorites.count > 0 ? 0 : 1
     readonly property int maxWidth: Theme.maxContentWidth
     readonly property real bottomInset: miniPlayerSlot.height
-    property alias stationsTab: stationsPage
+    readonly property StationsTab stationsTab: stationsSlot.tab as StationsTab
 
     // Switches to the stations tab and puts the cursor in the search field.
     function _browse() {
         currentTab = 1;
-        stationsPage.focusSearch();
+        (_buildTab(1) as StationsTab).focusSearch();
+    }
+
+    // The tab that the first frame does not show is built once that frame is out; a tab asked
+    // for before then is built on the spot.
+    function _buildTab(index: int): Item {
+        const slot = index === 0 ? favoritesSlot : stationsSlot;
+        if (!slot.tab)
+            slot.tab = (index === 0 ? favoritesComponent : stationsComponent).createObject(slot);
+        return slot.tab;
+    }
+    onCurrentTabChanged: _buildTab(currentTab)
+    Connections {
+        target: Startup
+        function onBuildHiddenChanged() {
+            root._buildTab(0);
+            root._buildTab(1);
+        }
     }
 
     function openThemeSheet() {
@@ -32,7 +49,12 @@ FocusScope {
     // Built at its first opening: the first frame does not wait for a sheet nobody has asked for.
     property ThemeSheet _themeSheet: null
 
-    Component.onCompleted: currentTab = currentTab // break the binding: later favorites never switch tabs
+    Component.onCompleted: {
+        currentTab = currentTab; // break the binding: later favorites never switch tabs
+        _buildTab(currentTab);
+        if (Startup.buildHidden)
+            _buildTab(1 - currentTab);
+    }
 
     // A press that no control takes clears the keyboard focus (closes search editing).
     TapHandler {
@@ -76,13 +98,13 @@ FocusScope {
             currentIndex: root.currentTab
             onCurrentIndexChanged: root.currentTab = currentIndex
 
-            FavoritesTab {
-                bottomInset: root.bottomInset
-                onBrowseRequested: root._browse()
+            Item {
+                id: favoritesSlot
+                property Item tab: null
             }
-            StationsTab {
-                id: stationsPage
-                bottomInset: root.bottomInset
+            Item {
+                id: stationsSlot
+                property Item tab: null
             }
         }
     }
@@ -102,6 +124,22 @@ FocusScope {
     SnackBarHost {
         anchors.fill: parent
         bottomInset: root.bottomInset
+    }
+
+    Component {
+        id: favoritesComponent
+        FavoritesTab {
+            anchors.fill: parent
+            bottomInset: root.bottomInset
+            onBrowseRequested: root._browse()
+        }
+    }
+    Component {
+        id: stationsComponent
+        StationsTab {
+            anchors.fill: parent
+            bottomInset: root.bottomInset
+        }
     }
 
     Component {

@@ -12,7 +12,29 @@ Item {
     readonly property colorScheme scheme: theme.scheme
     readonly property real _cardHeight: 72
     readonly property real _margin: 12
-    property alias sheet: playerSheet
+    // The full player waits for the first frame (nobody opens it before), and so does the bar
+    // while there is no station to show.
+    property PlayerSheet sheet: null
+    property Item _bar: null
+    function _buildSheet(): PlayerSheet {
+        if (!sheet)
+            sheet = sheetComponent.createObject(root) as PlayerSheet;
+        return sheet;
+    }
+    function _buildParts() {
+        if (!_bar && (_hasStation || Startup.buildHidden))
+            _bar = barComponent.createObject(root);
+        if (Startup.buildHidden)
+            _buildSheet();
+    }
+    Component.onCompleted: _buildParts()
+    on_HasStationChanged: _buildParts()
+    Connections {
+        target: Startup
+        function onBuildHiddenChanged() {
+            root._buildParts();
+        }
+    }
 
     implicitHeight: _hasStation ? _cardHeight + _margin : 0
     height: implicitHeight
@@ -24,110 +46,119 @@ Item {
         station: PlayerController.current
     }
 
-    SoftShadow {
-        anchors.fill: card
-        visible: card.visible
-        radius: 20
-        blur: 10
-        offsetY: 3
-        color: Theme.alpha("#000000", 0.22)
-    }
+    Component {
+        id: barComponent
+        Item {
+            anchors.fill: parent
 
-    T.AbstractButton {
-        id: card
-        objectName: "miniPlayerCard"
-        x: root._margin
-        width: root.width - 2 * root._margin
-        height: root._cardHeight
-        // Slides in from, and out to, one full height below its place.
-        y: root._hasStation ? 0 : root._cardHeight + root._margin
-        visible: root._hasStation || slide.running
-        hoverEnabled: true
-        Accessible.name: root._hasStation ? PlayerController.current.name : ""
-        onClicked: playerSheet.show()
-        Behavior on y { NumberAnimation { id: slide; duration: 300; easing.type: Easing.OutCubic } }
-
-        background: Rectangle {
-            radius: 20
-            color: root.scheme.secondaryContainer
-            StateLayer {
+            SoftShadow {
+                anchors.fill: card
+                visible: card.visible
                 radius: 20
-                tint: root.scheme.onSecondaryContainer
-                hovered: card.hovered
-                pressed: card.pressed
-                focused: card.visualFocus
-                pressPoint: Qt.point(card.pressX, card.pressY)
+                blur: 10
+                offsetY: 3
+                color: Theme.alpha("#000000", 0.22)
             }
-        }
 
-        contentItem: Item {
-            StationLogo {
-                id: logo
-                x: 12
-                anchors.verticalCenter: parent.verticalCenter
-                station: PlayerController.current
-                size: 48
-                cornerRadius: 14
-                scheme: root.scheme
-            }
-            Column {
-                anchors.left: logo.right
-                anchors.leftMargin: 12
-                anchors.right: trailing.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                AppText {
-                    objectName: "miniName"
-                    width: parent.width
-                    role: "titleMedium"
-                    weight: Font.Bold
-                    maximumLineCount: 1
-                    text: root._hasStation ? PlayerController.current.name : ""
-                    color: root.scheme.onSecondaryContainer
+            T.AbstractButton {
+                id: card
+                objectName: "miniPlayerCard"
+                x: root._margin
+                width: root.width - 2 * root._margin
+                height: root._cardHeight
+                // Slides in from, and out to, one full height below its place.
+                y: root._hasStation ? 0 : root._cardHeight + root._margin
+                visible: root._hasStation || slide.running
+                hoverEnabled: true
+                Accessible.name: root._hasStation ? PlayerController.current.name : ""
+                onClicked: root._buildSheet().show()
+                Behavior on y { NumberAnimation { id: slide; duration: 300; easing.type: Easing.OutCubic } }
+
+                background: Rectangle {
+                    radius: 20
+                    color: root.scheme.secondaryContainer
+                    StateLayer {
+                        radius: 20
+                        tint: root.scheme.onSecondaryContainer
+                        hovered: card.hovered
+                        pressed: card.pressed
+                        focused: card.visualFocus
+                        pressPoint: Qt.point(card.pressX, card.pressY)
+                    }
                 }
-                AppText {
-                    objectName: "miniStatus"
-                    width: parent.width
-                    role: "bodyMedium"
-                    maximumLineCount: 1
-                    text: Playback.playerStatusLine(PlayerController)
-                    color: PlayerController.status === "error" ? root.scheme.error
-                                                               : Theme.alpha(root.scheme.onSecondaryContainer, 0.75)
-                }
-            }
-            Row {
-                id: trailing
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                EqualizerIcon {
-                    objectName: "miniEqualizer"
-                    visible: Playback.isActive(PlayerController)
-                    anchors.verticalCenter: parent.verticalCenter
-                    size: 18
-                    bars: 3
-                    animating: PlayerController.status === "playing"
-                    scheme: root.scheme
-                }
-                Item { visible: Playback.isActive(PlayerController); width: 4; height: 1 }
-                MuteButton {
-                    objectName: "miniMute"
-                    anchors.verticalCenter: parent.verticalCenter
-                    size: 24
-                    scheme: root.scheme
-                }
-                PlayButton {
-                    anchors.verticalCenter: parent.verticalCenter
-                    size: 46
-                    scheme: root.scheme
+
+                contentItem: Item {
+                    StationLogo {
+                        id: logo
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        station: PlayerController.current
+                        size: 48
+                        cornerRadius: 14
+                        scheme: root.scheme
+                    }
+                    Column {
+                        anchors.left: logo.right
+                        anchors.leftMargin: 12
+                        anchors.right: trailing.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        AppText {
+                            objectName: "miniName"
+                            width: parent.width
+                            role: "titleMedium"
+                            weight: Font.Bold
+                            maximumLineCount: 1
+                            text: root._hasStation ? PlayerController.current.name : ""
+                            color: root.scheme.onSecondaryContainer
+                        }
+                        AppText {
+                            objectName: "miniStatus"
+                            width: parent.width
+                            role: "bodyMedium"
+                            maximumLineCount: 1
+                            text: Playback.playerStatusLine(PlayerController)
+                            color: PlayerController.status === "error" ? root.scheme.error
+                                                                       : Theme.alpha(root.scheme.onSecondaryContainer, 0.75)
+                        }
+                    }
+                    Row {
+                        id: trailing
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        EqualizerIcon {
+                            objectName: "miniEqualizer"
+                            visible: Playback.isActive(PlayerController)
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 18
+                            bars: 3
+                            animating: PlayerController.status === "playing"
+                            scheme: root.scheme
+                        }
+                        Item { visible: Playback.isActive(PlayerController); width: 4; height: 1 }
+                        MuteButton {
+                            objectName: "miniMute"
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 24
+                            scheme: root.scheme
+                        }
+                        PlayButton {
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 46
+                            scheme: root.scheme
+                        }
+                    }
                 }
             }
         }
     }
 
-    PlayerSheet {
-        id: playerSheet
-        objectName: "playerSheet"
+    Component {
+        id: sheetComponent
+        PlayerSheet {
+            objectName: "playerSheet"
+        }
     }
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace brizolet {
+
+/// Whether the parts of the screens that the window's first frame does not show (the other tab,
+/// the full player) wait until that frame is out. The app makes them wait; wherever nobody
+/// asks for it (tests, tools) everything is built at once.
+class StartupStage : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Startup)
+    QML_SINGLETON
+    Q_PROPERTY(bool buildHidden READ buildHidden NOTIFY buildHiddenChanged)
+
+public:
+    // No default constructor: QML then takes its instance from create().
+    explicit StartupStage(QObject *parent)
+        : QObject(parent)
+    { }
+
+    /// Filled by start-up before the first QML lookup; not owned. Without it QML gets a stage of
+    /// its own that builds everything at once.
+    static inline StartupStage *instance = nullptr;
+    static StartupStage *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] bool buildHidden() const { return _buildHidden; }
+
+    /// Holds the hidden parts back until the window has shown its first frame.
+    Q_INVOKABLE void waitForFirstFrame(QQuickWindow *window);
+
+Q_SIGNALS:
+    void buildHiddenChanged();
+
+private:
+    bool _buildHidden = true;
+};
+
+} // namespace brizolet
