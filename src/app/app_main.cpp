@@ -65,7 +65,7 @@ QCoro::Task<void> main(QQuickView &view)
     QQuickStyle::setStyle(u"Material"_s);
     // The toolkit's own texts stay in its English; every text of the app itself is Greek.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    loadBundledFonts();
+    ensureBundledFonts();
 
     // 2. The audio backend loads on a worker thread after the first frame: its plugin scan would
     // hold that frame back, and the player waits for it only when it loads its first stream.

@@ -1,5 +1,6 @@
 #include "app_main.h"
 #include "build_config.h"
+#include "content/fonts.h"
 #include "platform.h"
 
 #include <QGuiApplication>
@@ -121,6 +122,8 @@ int main(int argc, char *argv[])
         && !brizolet::host::hasGpuDevice())
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
+    // Before the window exists: fonts added later make it lay out every text again.
+    brizolet::ensureBundledFonts();
     QQuickView view;
     view.setTitle(u"Μπουλάκι"_s);
     view.setResizeMode(QQuickView::SizeRootObjectToView);

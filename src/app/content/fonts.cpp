@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace brizolet {
@@ -21,6 +23,12 @@ QStringList loadBundledFonts()
         }
     }
     return families;
+}
+
+void ensureBundledFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { loadBundledFonts(); });
 }
 
 } // namespace brizolet

@@ -11,4 +11,9 @@ namespace brizolet {
 /// toolkit's default font.
 QStringList loadBundledFonts();
 
+/// loadBundledFonts() the first time, nothing after. A window that exists when fonts are added
+/// lays out every text again at its next frame, so the host calls this before it makes its window;
+/// the start-up calls it again for hosts that did not.
+void ensureBundledFonts();
+
 } // namespace brizolet
