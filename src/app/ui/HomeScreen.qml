@@ -22,10 +22,14 @@ FocusScope {
     // The tab that the first frame does not show is built once that frame is out; a tab asked
     // for before then is built on the spot.
     function _buildTab(index: int): Item {
-        const slot = index === 0 ? favoritesSlot : stationsSlot;
-        if (!slot.tab)
-            slot.tab = (index === 0 ? favoritesComponent : stationsComponent).createObject(slot);
-        return slot.tab;
+        if (index === 0) {
+            if (!favoritesSlot.tab)
+                favoritesSlot.tab = favoritesComponent.createObject(favoritesSlot) as Item;
+            return favoritesSlot.tab;
+        }
+        if (!stationsSlot.tab)
+            stationsSlot.tab = stationsComponent.createObject(stationsSlot) as Item;
+        return stationsSlot.tab;
     }
     onCurrentTabChanged: _buildTab(currentTab)
     Connections {
