@@ -31,9 +31,7 @@
 #include <QQuickView>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
-#include <chrono>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -41,11 +39,6 @@ using namespace Qt::StringLiterals;
 namespace brizolet {
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// The longest the background loads wait for the first frame.
-constexpr auto backgroundWorkLimit = 3s;
 
 QCoro::Task<RadioAudioHandler *> _createAudioHandler(Clock &clock, QObject *owner)
 {
@@ -90,18 +83,12 @@ QCoro::Task<void> main(QQuickView &view)
     // is out: name lookups, proxy settings and TLS would otherwise compete with it.
     auto *stations = new StationsController(std::move(repository), std::move(api), store, owner);
     co_await stations->loadCurated(false);
-    // A window that never draws (kept minimised by the desktop) still gets the fresh lists; the
-    // timer goes with the first frame, so nothing wakes the idle app later.
-    auto *backgroundLimit = new QTimer(stations);
-    backgroundLimit->setSingleShot(true);
-    const auto startBackground = [stations, backgroundLimit] {
-        stations->startBackgroundWork();
-        backgroundLimit->deleteLater();
-    };
-    QObject::connect(backgroundLimit, &QTimer::timeout, backgroundLimit, startBackground);
-    QObject::connect(
-        &view, &QQuickWindow::frameSwapped, backgroundLimit, startBackground, Qt::SingleShotConnection);
-    backgroundLimit->start(backgroundWorkLimit);
+    // What the first frame does not show (the other tab, the full player) is built once that
+    // frame is out; the background loads start with it.
+    StartupStage::instance = new StartupStage(owner);
+    StartupStage::instance->waitForFirstFrame(&view);
+    QObject::connect(StartupStage::instance, &StartupStage::buildHiddenChanged, stations,
+        &StationsController::startBackgroundWork, Qt::SingleShotConnection);
 
     // 8. The last station, in its newest curated version when the list still has it.
     const std::optional<Station> lastStation = store->loadLastStation();
@@ -135,10 +122,6 @@ QCoro::Task<void> main(QQuickView &view)
     QQmlEngine *engine = view.engine();
     engine->addImportPath(u":/"_s);
     engine->setNetworkAccessManagerFactory(new CachedNetworkAccessFactory({}, owner));
-    // What the first frame does not show (the other tab, the full player) is built once that
-    // frame is out.
-    StartupStage::instance = new StartupStage(owner);
-    StartupStage::instance->waitForFirstFrame(&view);
     view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
     if (view.status() != QQuickView::Ready)
         throw std::runtime_error("The root element could not be created");

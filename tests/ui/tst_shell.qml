@@ -15,6 +15,13 @@ Item {
     }
 
     Component {
+        id: neverShownWindow
+        Window {
+            visible: false
+        }
+    }
+
+    Component {
         id: plainPage
         Rectangle {
             objectName: "plainPage"
@@ -56,6 +63,14 @@ Item {
             verify(home.stationsTab);
             verify(findChild(app, "playerSheet"));
             verify(findChild(app, "miniPlayerCard"));
+        }
+
+        // A window that never draws (kept minimised) still gets its hidden parts after the limit.
+        function test_aWindowThatNeverDrawsStopsWaitingAfterTheLimit() {
+            const hidden = createTemporaryObject(neverShownWindow, testRoot);
+            Startup.waitForFirstFrame(hidden, 50);
+            verify(!Startup.buildHidden);
+            tryVerify(() => Startup.buildHidden, 2000);
         }
 
         function test_aTabAskedForBeforeTheFirstFrameIsBuiltAtOnce() {

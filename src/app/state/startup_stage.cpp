@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace brizolet {
 
@@ -13,19 +14,27 @@ StartupStage *StartupStage::create(QQmlEngine *, QJSEngine *)
     return instance;
 }
 
-void StartupStage::waitForFirstFrame(QQuickWindow *window)
+void StartupStage::waitForFirstFrame(QQuickWindow *window, int limitMs)
 {
-    if (!window)
+    if (!window || _limit)
         return;
     _buildHidden = false;
     Q_EMIT buildHiddenChanged();
-    connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this] {
-            _buildHidden = true;
-            Q_EMIT buildHiddenChanged();
-        },
-        Qt::SingleShotConnection);
+    _limit = new QTimer(this);
+    _limit->setSingleShot(true);
+    connect(_limit, &QTimer::timeout, this, &StartupStage::_release);
+    connect(window, &QQuickWindow::frameSwapped, this, &StartupStage::_release, Qt::SingleShotConnection);
+    _limit->start(limitMs);
+}
+
+void StartupStage::_release()
+{
+    if (!_limit)
+        return;
+    _limit->deleteLater();
+    _limit = nullptr;
+    _buildHidden = true;
+    Q_EMIT buildHiddenChanged();
 }
 
 } // namespace brizolet

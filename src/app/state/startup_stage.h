@@ -6,12 +6,14 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QTimer;
 
 namespace brizolet {
 
 /// Whether the parts of the screens that the window's first frame does not show (the other tab,
-/// the full player) wait until that frame is out. The app makes them wait; wherever nobody
-/// asks for it (tests, tools) everything is built at once.
+/// the full player) wait until that frame is out, and with them whatever else start-up holds back
+/// (buildHiddenChanged). The app makes them wait; wherever nobody asks for it (tests, tools)
+/// everything is built at once.
 class StartupStage : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Startup)
@@ -31,14 +33,19 @@ public:
 
     [[nodiscard]] bool buildHidden() const { return _buildHidden; }
 
-    /// Holds the hidden parts back until the window has shown its first frame.
-    Q_INVOKABLE void waitForFirstFrame(QQuickWindow *window);
+    /// Holds the hidden parts back until the window has shown its first frame, or for at most
+    /// `limitMs` for a window that never draws (kept minimised by the desktop). The limit goes
+    /// with the first frame, so nothing wakes the idle app later.
+    Q_INVOKABLE void waitForFirstFrame(QQuickWindow *window, int limitMs = 3000);
 
 Q_SIGNALS:
     void buildHiddenChanged();
 
 private:
+    void _release();
+
     bool _buildHidden = true;
+    QTimer *_limit = nullptr;
 };
 
 } // namespace brizolet
