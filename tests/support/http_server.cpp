@@ -87,6 +87,11 @@ Answer Answer::drop()
     return { .mode = Mode::drop };
 }
 
+Answer Answer::trickle(QByteArray body, std::chrono::milliseconds interval)
+{
+    return { .body = std::move(body), .contentType = "text/plain", .delay = interval, .mode = Mode::trickle };
+}
+
 HttpServer::HttpServer(QObject *parent)
     : QObject(parent)
 {
@@ -163,7 +168,7 @@ void HttpServer::_read(QTcpSocket *socket)
 
     const Answer answer
         = _answers.value(QString::fromLatin1(request.path()), Answer::withStatus(404, "no such path"));
-    if (answer.delay.count() > 0)
+    if (answer.delay.count() > 0 && answer.mode != Answer::Mode::trickle)
         QTimer::singleShot(answer.delay, socket, [this, socket, answer] { _respond(socket, answer); });
     else
         _respond(socket, answer);
@@ -179,6 +184,7 @@ void HttpServer::_respond(QTcpSocket *socket, const Answer &answer)
         return;
     case Answer::Mode::complete:
     case Answer::Mode::stallBody:
+    case Answer::Mode::trickle:
         break;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status)
@@ -191,6 +197,21 @@ void HttpServer::_respond(QTcpSocket *socket, const Answer &answer)
         head += name + ": " + value + "\r\n";
     head += "\r\n";
 
+    if (answer.mode == Answer::Mode::trickle) {
+        socket->write(head);
+        // The timer belongs to the socket, so it stops when the client goes.
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket,
+            [socket, timer, body = answer.body, sent = qsizetype(0)]() mutable {
+                if (sent >= body.size()) {
+                    timer->stop();
+                    return;
+                }
+                socket->write(body.mid(sent++, 1));
+            });
+        timer->start(answer.delay);
+        return;
+    }
     if (answer.mode == Answer::Mode::stallBody) {
         socket->write(head + answer.body.left(answer.body.size() / 2));
         return;

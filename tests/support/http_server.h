@@ -40,6 +40,7 @@ struct Answer {
         never,     ///< reads the request and sends nothing, holding the connection open
         drop,      ///< closes the connection without sending anything
         stallBody, ///< headers with the full length and the first half of the body, then nothing
+        trickle,   ///< headers with the full length, then one byte of the body every `delay`
     };
 
     int status = 200;
@@ -57,6 +58,7 @@ struct Answer {
     [[nodiscard]] static Answer withStatus(int code, QByteArray body = {});
     [[nodiscard]] static Answer never();
     [[nodiscard]] static Answer drop();
+    [[nodiscard]] static Answer trickle(QByteArray body, std::chrono::milliseconds interval);
 };
 
 /// A loopback HTTP/1.1 server on 127.0.0.1 with a port of the system's choosing. Answers each

@@ -2,6 +2,7 @@
 
 #include "config.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,6 +11,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <coroutine>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,17 @@ namespace {
 
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// Resumes the awaiting coroutine from the event loop, outside whatever signal is being emitted.
+struct NextTurn {
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept { }
 };
 
 // HTTP-level errors (4xx, 5xx) still come with a complete answer; everything in these ranges means
@@ -92,6 +105,10 @@ QCoro::Task<Response> get(QNetworkAccessManager &client, QUrl url, Limits limits
 
     co_await reply.get();
     timer.stop();
+    // The reply resumes this frame from inside its own finished signal. A caller that goes on from
+    // here may delete the manager, and with it the reply still emitting; so the caller goes on
+    // only once that emission is over.
+    co_await NextTurn {};
 
     const QNetworkReply::NetworkError error = reply->error();
     // The limit may be noticed only once a small body has already arrived in full.

@@ -18,11 +18,11 @@ namespace {
 // Runs outside the form: the sheet may be dismissed while the playlist downloads, and the
 // station must still be stored then.
 QCoro::Task<void> resolveAndStore(QPointer<CustomStationForm> form, QPointer<StationsController> stations,
-    QString name, QString url, std::optional<QString> id)
+    QString name, QString url, std::optional<QString> id, PlaylistResolver::Options options)
 {
     // A client of its own for each save, living as long as the download.
     const auto client = std::make_unique<QNetworkAccessManager>();
-    const PlaylistResolver resolver(client.get());
+    const PlaylistResolver resolver(client.get(), options);
     const QString streamUrl = co_await resolver.resolve(url);
     const Station station = Station::custom(name, streamUrl, id);
     const bool added = !id.has_value();
@@ -79,7 +79,7 @@ void CustomStationForm::_save(const QString &name, const QString &url, std::opti
         return;
     _busy = true;
     Q_EMIT busyChanged();
-    resolveAndStore(this, _stations, name.trimmed(), url.trimmed(), std::move(id));
+    resolveAndStore(this, _stations, name.trimmed(), url.trimmed(), std::move(id), _resolverOptions);
 }
 
 } // namespace brizolet

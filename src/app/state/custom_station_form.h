@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/playlist_resolver.h"
 #include "models/station.h"
 #include "state/stations_controller.h"
 
@@ -28,6 +29,8 @@ public:
     [[nodiscard]] StationsController *stations() const { return _stations; }
     void setStations(StationsController *stations);
     [[nodiscard]] bool busy() const { return _busy; }
+    /// How playlist links are fetched; tests shorten the time limit.
+    void setResolverOptions(PlaylistResolver::Options options) { _resolverOptions = options; }
 
     /// The error text for a name, or an empty text when it will do.
     [[nodiscard]] Q_INVOKABLE static QString validateName(const QString &text);
@@ -53,6 +56,7 @@ private:
 
     QPointer<StationsController> _stations;
     bool _busy = false;
+    PlaylistResolver::Options _resolverOptions;
 };
 
 } // namespace brizolet
