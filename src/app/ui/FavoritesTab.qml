@@ -96,11 +96,14 @@ Item {
 
     Component {
         id: customSheet
-        CustomStationSheet {}
+        CustomStationSheet {
+            objectName: "customStationSheet"
+        }
     }
 
     CardActionSheet {
         id: actionSheet
+        objectName: "cardActionSheet"
         onChosen: action => {
             const station = actionSheet.station;
             if (action === "remove")
@@ -236,10 +239,14 @@ Item {
         }
 
         // What follows the cards: the add card in the next cell, then the add-stream button and the
-        // banner. It hangs below the cards in the bottom margin (a footer would start a new row).
+        // banner. It hangs below the cards in the bottom margin (a footer would start a new row),
+        // placed in the content so that it scrolls with them: an item declared in a view is
+        // otherwise a child of the view itself and stays put. (A footer component cannot be used
+        // either: the toolkit refuses to build a bound component in the view's context.)
         bottomMargin: tail.height
         Item {
             id: tail
+            parent: grid.contentItem
             readonly property int count: StationsController.favorites.count
             readonly property bool newRow: count % root.columns === 0
             readonly property real rowHeight: root.cellHeight + root._spacing

@@ -60,9 +60,19 @@ FocusScope {
             _buildTab(1 - currentTab);
     }
 
+    // Takes the keyboard focus from the search field: focusing the screen itself would hand it
+    // straight back to the field, the scope's focused child.
+    function releaseFocus() {
+        focusSink.forceActiveFocus();
+    }
+    Item {
+        id: focusSink
+        objectName: "focusSink"
+    }
+
     // A press that no control takes clears the keyboard focus (closes search editing).
     TapHandler {
-        onTapped: root.forceActiveFocus()
+        onTapped: root.releaseFocus()
     }
 
     HomeBackground {
@@ -113,8 +123,10 @@ FocusScope {
         }
     }
 
+    // The mini player floats over the lower edge of the tab pages, the snack bar over both.
     Item {
         id: miniPlayerSlot
+        z: 1
         width: Math.min(root.width, root.maxWidth)
         height: miniPlayer.height
         anchors.bottom: parent.bottom
@@ -126,6 +138,7 @@ FocusScope {
     }
 
     SnackBarHost {
+        z: 2
         anchors.fill: parent
         bottomInset: root.bottomInset
     }
@@ -143,6 +156,7 @@ FocusScope {
         StationsTab {
             anchors.fill: parent
             bottomInset: root.bottomInset
+            onSearchLeft: root.releaseFocus()
         }
     }
 

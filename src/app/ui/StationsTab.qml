@@ -19,6 +19,15 @@ Item {
 
     readonly property bool _showAll: StationsController.showAll
     property real _switchRowHeight: 80
+    // A retry puts the progress row where the error row was, at the error row's height, so the
+    // list and the button under the pointer stay where they are.
+    property real _errorRowHeight: 0
+    property bool _retrying: false
+    readonly property bool _loading: StationsController.loadState === "loading"
+    on_LoadingChanged: if (!_loading) _retrying = false
+
+    // Escape in the search field: the screen takes the focus back.
+    signal searchLeft
 
     function focusSearch() {
         search.forceActiveFocus();
@@ -35,7 +44,9 @@ Item {
 
     Component {
         id: customSheet
-        CustomStationSheet {}
+        CustomStationSheet {
+            objectName: "customStationSheet"
+        }
     }
 
     SearchField {
@@ -48,6 +59,7 @@ Item {
         Component.onCompleted: text = StationsController.query
         onTextChanged: StationsController.setQuery(text)
         onCleared: StationsController.setQuery("")
+        Keys.onEscapePressed: root.searchLeft()
     }
 
     CategoryChips {
@@ -128,7 +140,7 @@ Item {
                 id: loadingRow
                 Item {
                     objectName: "directoryLoading"
-                    implicitHeight: 36 + 64
+                    implicitHeight: root._retrying ? Math.max(36 + 64, root._errorRowHeight) : 36 + 64
                     ProgressRing {
                         anchors.centerIn: parent
                         width: 36
@@ -142,6 +154,8 @@ Item {
                 EmptyState {
                     objectName: "directoryError"
                     height: implicitHeight
+                    onHeightChanged: root._errorRowHeight = height
+                    Component.onCompleted: root._errorRowHeight = height
                     scheme: root.scheme
                     icon: "cloud_off"
                     message: "Δεν ήταν δυνατή η φόρτωση της λίστας.\nΈλεγξε τη σύνδεσή σου στο internet."
@@ -151,7 +165,10 @@ Item {
                         variant: "tonal"
                         iconName: "refresh"
                         text: "Δοκίμασε ξανά"
-                        onClicked: StationsController.requestLoadAll(true)
+                        onClicked: {
+                            root._retrying = true;
+                            StationsController.requestLoadAll(true);
+                        }
                     }
                 }
             }

@@ -75,7 +75,8 @@ T.AbstractButton {
         id: entry
         property string iconName
         property string choice
-        width: parent ? parent.width : 0
+        width: popup.availableWidth
+        visible: !root.importOnly || choice === "importFile"
         implicitWidth: entryRow.implicitWidth + 24
         implicitHeight: 48
         hoverEnabled: true
@@ -116,7 +117,11 @@ T.AbstractButton {
         padding: 0
         topPadding: 8
         bottomPadding: 8
-        implicitWidth: Math.max(112, entries.implicitWidth)
+        // As wide as the widest entry within the usual menu bounds, and kept inside the window.
+        implicitWidth: Math.min(280, Math.max(112, qrEntry.visible ? qrEntry.implicitWidth : 0,
+                                              exportEntry.visible ? exportEntry.implicitWidth : 0,
+                                              importEntry.implicitWidth))
+        margins: 8
         implicitHeight: entries.implicitHeight + topPadding + bottomPadding
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
         background: Rectangle {
@@ -128,20 +133,21 @@ T.AbstractButton {
         contentItem: Column {
             id: entries
             Entry {
+                id: qrEntry
                 objectName: "menu:showQr"
-                visible: !root.importOnly
                 iconName: "qr_code_2"
                 choice: "showQr"
                 text: "Κοινοποίηση με QR"
             }
             Entry {
+                id: exportEntry
                 objectName: "menu:exportFile"
-                visible: !root.importOnly
                 iconName: "save"
                 choice: "exportFile"
                 text: "Εξαγωγή σε αρχείο"
             }
             Entry {
+                id: importEntry
                 objectName: "menu:importFile"
                 iconName: "file_open"
                 choice: "importFile"

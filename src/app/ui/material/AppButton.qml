@@ -12,7 +12,8 @@ T.AbstractButton {
     property string iconName
     property bool busy: false
 
-    readonly property color _content: {
+    // The label and icon colour; a button on an inverse surface (the snack bar) sets its own.
+    property color contentColor: {
         if (!enabled)
             return Theme.alpha(scheme.onSurface, 0.38);
         if (variant === "filled")
@@ -21,6 +22,7 @@ T.AbstractButton {
             return scheme.onSecondaryContainer;
         return scheme.primary;
     }
+    readonly property color _content: contentColor
     readonly property color _container: {
         if (variant === "text" || variant === "outlined")
             return "transparent";
@@ -30,7 +32,7 @@ T.AbstractButton {
     }
 
     implicitHeight: 40
-    implicitWidth: Math.max(64, row.implicitWidth + leftPadding + rightPadding)
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     leftPadding: variant === "text" ? 12 : (iconName || busy ? 16 : 24)
     rightPadding: variant === "text" ? (iconName ? 16 : 12) : 24
     focusPolicy: Qt.StrongFocus

@@ -16,16 +16,12 @@ Item {
     implicitHeight: 40
     implicitWidth: 320
 
-    Rectangle {
-        anchors.fill: parent
-        radius: height / 2
-        color: "transparent"
-        border.width: 1
-        border.color: root.scheme.outline
-        z: 2
+    // Segment edges on whole pixels, so neighbours neither overlap nor leave a seam.
+    function _edge(index: int): real {
+        return Math.round(index * width / Math.max(1, segments.length));
     }
 
-    Row {
+    Item {
         anchors.fill: parent
         Repeater {
             model: root.segments
@@ -37,7 +33,8 @@ Item {
                 readonly property bool first: index === 0
                 readonly property bool last: index === root.segments.length - 1
                 objectName: "segment:" + modelData.value
-                width: root.width / root.segments.length
+                x: root._edge(index)
+                width: root._edge(index + 1) - x
                 height: root.height
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
@@ -64,13 +61,6 @@ Item {
                             focused: segment.visualFocus
                         }
                     }
-                    Rectangle {
-                        visible: !segment.last
-                        anchors.right: parent.right
-                        width: 1
-                        height: parent.height
-                        color: root.scheme.outline
-                    }
                 }
                 contentItem: Item {
                     Row {
@@ -91,6 +81,27 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // The outline and the dividers lie over every fill: a selected segment never hides them.
+    Rectangle {
+        objectName: "segmentsOutline"
+        anchors.fill: parent
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: root.scheme.outline
+    }
+    Repeater {
+        model: Math.max(0, root.segments.length - 1)
+        delegate: Rectangle {
+            required property int index
+            objectName: "segmentDivider"
+            x: root._edge(index + 1)
+            width: 1
+            height: root.height
+            color: root.scheme.outline
         }
     }
 }

@@ -67,6 +67,8 @@ Item {
                 color: root.scheme.inverseOnSurface
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
+                // It names the station.
+                mayElide: true
                 width: parent.width - (actionButton.visible ? actionButton.width + 8 : 0)
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -77,13 +79,7 @@ Item {
                 text: root._action ? root._action.label : ""
                 anchors.verticalCenter: parent.verticalCenter
                 scheme: root.scheme
-                palette.buttonText: root.scheme.inversePrimary
-                contentItem: AppText {
-                    role: "labelLarge"
-                    text: actionButton.text
-                    color: root.scheme.inversePrimary
-                    horizontalAlignment: Text.AlignHCenter
-                }
+                contentColor: root.scheme.inversePrimary
                 onClicked: {
                     const action = root._action;
                     root._shown = false;

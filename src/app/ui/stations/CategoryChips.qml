@@ -76,8 +76,10 @@ Item {
         }
     }
 
+    // The arrows float over the ends of the row.
     ScrollArrows {
         id: arrows
+        z: 1
         anchors.fill: parent
         flickable: chips
         scheme: root.scheme
