@@ -10,10 +10,10 @@ inline QString sourcePath(const QString &relative)
     return QString::fromUtf8(BRIZOLET_SOURCE_DIR "/") + relative;
 }
 
-/// Folder of the reference material kept beside the project.
-inline QString sharedPath(const QString &relative)
+/// A file under tests/fixtures.
+inline QString fixturePath(const QString &relative)
 {
-    return QString::fromUtf8(BRIZOLET_SHARED_DIR "/") + relative;
+    return sourcePath(QStringLiteral("tests/fixtures/") + relative);
 }
 
 } // namespace brizolet::test

@@ -77,7 +77,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QFile file(test::sharedPath(u"testdata/material-colors/public.json"_s));
+        QFile file(test::fixturePath(u"material_colors/public.json"_s));
         QVERIFY(file.open(QIODevice::ReadOnly));
         _vectors = Json::parse(file.readAll().toStdString());
         QCOMPARE(_vectors.at("roles").size(), color::kRoleCount);
@@ -237,7 +237,7 @@ void TestColorVectors::loadImageRows(bool withSchemes)
             all.push_back({ argbOf(entry.at("argb")), entry.at("count").get<int>() });
         const Json &schemes = image.at("tonalSpot");
         QTest::newRow(image.at("name").get<std::string>().c_str())
-            << test::sharedPath(u"testdata/material-colors/"_s + QString::fromStdString(image.at("file")))
+            << test::fixturePath(u"material_colors/"_s + QString::fromStdString(image.at("file")))
             << pixels << image.at("quantizer").at("wuClusters").get<int>() << all
             << argbOf(image.at("score").at("first"))
             << (withSchemes ? rolesOf(schemes.at("light"), _vectors.at("roles")) : std::vector<Argb> {})

@@ -19,7 +19,7 @@ namespace {
 
 Json loadVectors()
 {
-    QFile file(test::sharedPath(u"testdata/transfer/vectors.json"_s));
+    QFile file(test::fixturePath(u"transfer/vectors.json"_s));
     if (!file.open(QIODevice::ReadOnly))
         return Json();
     const QByteArray bytes = file.readAll();
