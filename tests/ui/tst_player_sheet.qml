@@ -85,6 +85,8 @@ Item {
             const pill = child("sleepPill");
             const text = child("sleepPillText");
             compare(pill.opacity, 0);
+            compare(child("sleepAction").iconName, "");
+            verify(findChild(child("sleepAction"), "sleepIdleIcon").visible);
             compare(text.text, "");
             mouseClick(child("sleepAction"));
             const picker = findChild(sheet, "sleepTimerPicker");
@@ -94,6 +96,7 @@ Item {
             tryCompare(picker, "visible", false);
             compare(child("sleepAction").iconName, "bedtime");
             compare(child("sleepAction").iconColor, sheet.scheme.primary);
+            verify(!findChild(child("sleepAction"), "sleepIdleIcon").visible);
             // Each tick lands on a whole second; just after the first, less than 90 minutes are left.
             FakeAudio.advance(1001);
             compare(text.text, "Σβήνει σε 1:29:59");
@@ -117,7 +120,9 @@ Item {
             compare(PlayerController.sleepRemaining, -1);
             compare(text.text, "");
             tryCompare(pill, "opacity", 0);
-            compare(child("sleepAction").iconName, "nightlight");
+            // No timer: the outlined moon alone, not a filled glyph of the icon font.
+            compare(child("sleepAction").iconName, "");
+            verify(findChild(child("sleepAction"), "sleepIdleIcon").visible);
         }
 
         function test_songLineLiveBadgeAndEqualizer() {
@@ -194,6 +199,39 @@ Item {
             PlayerController.toggle();
             tryCompare(PlayerController, "status", "stopped");
             verify(mute.visible);
+        }
+
+        // Over the mute action the volume panel opens, and the tooltip sits above it, not under.
+        function test_muteToolTipClearsTheVolumePanel() {
+            const action = child("muteRoundAction");
+            const panel = findChild(child("muteAction"), "volumePanel");
+            const tip = findChild(action, "toolTip");
+            mouseMove(action, action.width / 2, action.height / 2);
+            tryCompare(panel, "opened", true);
+            tryCompare(tip, "opened", true);
+            const tipBox = tip.contentItem.mapToItem(null, 0, 0, tip.contentItem.width, tip.contentItem.height);
+            const tipBottom = tip.background.mapToItem(null, 0, tip.background.height).y;
+            const panelTop = panel.background.mapToItem(null, 0, 0).y;
+            verify(tipBottom <= panelTop, "tooltip bottom " + tipBottom + " above the panel's top " + panelTop);
+            verify(tipBox.y >= 0);
+            mouseMove(testRoot, 5, 5);
+        }
+
+        // A press on the sleep action hides its tooltip; it does not come back when the picker
+        // closes with the pointer elsewhere.
+        function test_sleepToolTipGoesWithThePress() {
+            const action = child("sleepAction");
+            const tip = findChild(action, "toolTip");
+            mouseMove(action, action.width / 2, action.height / 2);
+            tryCompare(tip, "opened", true);
+            mouseClick(action);
+            const picker = findChild(sheet, "sleepTimerPicker");
+            tryCompare(picker, "opened", true);
+            verify(!tip.visible);
+            mouseClick(findChild(picker.contentItem, "sleepChip30"));
+            tryCompare(picker, "visible", false);
+            wait(200);
+            verify(!tip.visible, "the tooltip stays away after the picker closed");
         }
 
         function test_closeButtonClosesAndPlaybackGoesOn() {

@@ -18,6 +18,7 @@ VolumePopup {
         selectedIcon: "volume_off"
         selectedIconColor: root.scheme.error
         toolTip: PlayerController.muted ? "Επαναφορά ήχου (Ctrl+M)" : "Σίγαση (Ctrl+M)"
+        toolTipLift: root.coverHeight
         onClicked: PlayerController.toggleMute()
     }
 }

@@ -13,6 +13,8 @@ Item {
     property int _hoverCount: 0
     property bool _dragging: false
     readonly property alias panelOpen: panel.visible
+    // What the open panel covers above the control, for the control's tooltip to clear.
+    readonly property real coverHeight: panel.visible ? panel.height + 4 : 0
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height

@@ -8,9 +8,11 @@ T.ToolTip {
     id: root
 
     property colorScheme scheme: Theme.scheme
+    // Extra distance above the anchor, to clear something that floats over it.
+    property real lift: 0
 
     x: parent ? (parent.width - implicitWidth) / 2 : 0
-    y: -implicitHeight - 4
+    y: -implicitHeight - 4 - lift
     margins: 4
     padding: 0
     leftPadding: 8

@@ -25,6 +25,14 @@ T.AbstractButton {
     property color containerColor: variant === "filled" ? scheme.primary
                                  : variant === "tonal" ? scheme.secondaryContainer : "transparent"
     property string toolTip
+    // How far above its usual place the tooltip sits: a volume panel open over the button
+    // lifts it above the panel.
+    property real toolTipLift: 0
+    // A press hides the tooltip until the pointer leaves: a sheet that the press opens does not
+    // tell the button that the pointer went elsewhere, and the tip would stay after it closes.
+    property bool _tipDismissed: false
+    onPressedChanged: if (pressed) _tipDismissed = true
+    onHoveredChanged: if (!hovered) _tipDismissed = false
     // Scales the new icon in when it changes, as a play/stop switch does.
     property bool animateIconChange: false
 
@@ -79,8 +87,10 @@ T.AbstractButton {
     }
 
     AppToolTip {
+        objectName: "toolTip"
         scheme: root.scheme
         text: root.toolTip
-        visible: root.hovered && root.toolTip.length > 0
+        lift: root.toolTipLift
+        visible: root.hovered && !root._tipDismissed && root.toolTip.length > 0
     }
 }

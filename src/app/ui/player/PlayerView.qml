@@ -84,6 +84,7 @@ Column {
         role: "headlineSmall"
         weight: Font.ExtraBold
         text: root.hasStation ? PlayerController.current.name : ""
+        mayElide: true
         color: root.scheme.onSurface
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
@@ -96,6 +97,7 @@ Column {
         width: root.width - 48
         role: "bodyLarge"
         text: root.hasStation ? PlayerController.current.subtitle : ""
+        mayElide: true
         color: root.scheme.onSurfaceVariant
         horizontalAlignment: Text.AlignHCenter
     }
@@ -175,10 +177,18 @@ Column {
             x: play.x + play.width + controls.gap
             anchors.verticalCenter: parent.verticalCenter
             scheme: root.scheme
-            iconName: root.sleeping ? "bedtime" : "nightlight"
+            // Filled while a timer runs; outlined when none is set.
+            iconName: root.sleeping ? "bedtime" : ""
             tint: root.sleeping ? root.scheme.primary : "transparent"
             toolTip: "Χρονοδιακόπτης ύπνου"
             onClicked: root.sleepTimerRequested()
+            OutlinedMoon {
+                objectName: "sleepIdleIcon"
+                visible: !root.sleeping
+                anchors.centerIn: parent
+                size: sleepAction.iconSize
+                color: sleepAction.iconColor
+            }
         }
         VolumePopup {
             id: muteAction
@@ -193,6 +203,7 @@ Column {
                 iconName: Playback.volumeIcon(PlayerController)
                 tint: PlayerController.muted ? root.scheme.error : "transparent"
                 toolTip: PlayerController.muted ? "Επαναφορά ήχου (Ctrl+M)" : "Σίγαση (Ctrl+M)"
+                toolTipLift: muteAction.coverHeight
                 onClicked: PlayerController.toggleMute()
             }
         }
