@@ -3,6 +3,7 @@
 
 #include "color/color_scheme.h"
 #include "color/hct.h"
+#include "color/quantizer_wu.h"
 #include "color/scheme_from_image.h"
 
 #include <QImage>
@@ -97,6 +98,17 @@ void BM_HctSolve(benchmark::State &state)
     }
 }
 BENCHMARK(BM_HctSolve)->Unit(benchmark::kMicrosecond);
+
+// The first step of colour extraction alone, on the logo's pixels: with a small image its cost is
+// mostly the histogram tables, not the pixels.
+void BM_QuantizeWuLogo(benchmark::State &state)
+{
+    const std::vector<color::Argb> pixels = pixelsOf(logoImage());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(color::quantizeWu(pixels, 128));
+    }
+}
+BENCHMARK(BM_QuantizeWuLogo)->Unit(benchmark::kMicrosecond);
 
 void BM_SchemeFromLogoImage(benchmark::State &state)
 {

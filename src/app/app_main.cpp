@@ -9,7 +9,7 @@
 #include "data/radio_browser_api.h"
 #include "platform/media_session.h"
 #include "platform/network_cache.h"
-#include "platform/quick_file_dialogs.h"
+#include "platform/system_file_dialogs.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
 #include "state/favorites_transfer_ui.h"
@@ -103,9 +103,9 @@ QCoro::Task<void> main(QQuickView &view)
     SystemThemeForeign::systemTheme = systemTheme;
     ThemeControllerForeign::controller = new ThemeController(store, owner);
     PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
-    // Favorites moving between devices: files through the platform's dialogs, QR codes.
-    static QuickFileDialogs fileDialogs; // stateless, for the whole run
-    FavoritesTransferUiSingleton::instance = new FavoritesTransferUi(*stations, fileDialogs, owner);
+    // Favorites moving between devices: files through the desktop's file chooser, QR codes.
+    FavoritesTransferUiSingleton::instance
+        = new FavoritesTransferUi(*stations, systemFileDialogs(owner), owner);
     // The desktop's media keys and now-playing view, where the platform has them.
     MediaSessionHooks sessionHooks;
     sessionHooks.raise = [window = QPointer<QQuickView>(&view)] {

@@ -8,8 +8,10 @@
 #include "color/hct.h"
 #include "color/quantizer_celebi.h"
 #include "color/quantizer_wu.h"
+#include "color/scheme_from_image.h"
 #include "color/score.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
@@ -38,6 +40,38 @@ std::vector<Argb> sampleColors(std::size_t count)
 std::vector<Argb> repeated(Argb argb, std::size_t count)
 {
     return std::vector<Argb>(count, argb);
+}
+
+constexpr Argb kDiscColor = 0xFF0057B8;
+
+/// A 96 × 96 logo: a disc of kDiscColor, radius 30, on `background`. Soft edges blend the disc
+/// into the background by coverage (4 × 4 samples a pixel), alpha included; hard ones do not.
+QImage disc(Argb background, bool softEdges)
+{
+    QImage image(96, 96, QImage::Format_ARGB32);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            int covered = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double dx = x + (sx + 0.5) / 4.0 - 48.0;
+                    const double dy = y + (sy + 0.5) / 4.0 - 48.0;
+                    covered += dx * dx + dy * dy <= 30.0 * 30.0 ? 1 : 0;
+                }
+            }
+            if (!softEdges)
+                covered = covered >= 8 ? 16 : 0;
+            const auto mix = [covered](int inside, int outside) {
+                return (inside * covered + outside * (16 - covered) + 8) / 16;
+            };
+            image.setPixel(x, y,
+                qRgba(mix(color::redOf(kDiscColor), color::redOf(background)),
+                    mix(color::greenOf(kDiscColor), color::greenOf(background)),
+                    mix(color::blueOf(kDiscColor), color::blueOf(background)),
+                    mix(255, color::alphaOf(background))));
+        }
+    }
+    return image;
 }
 
 int totalCount(const std::vector<ColorCount> &colors)
@@ -201,15 +235,45 @@ private Q_SLOTS:
         QCOMPARE(result, expected);
     }
 
-    /// Translucent pixels get no starting cluster, but k-means still counts them by their RGB.
-    void celebiCountsTranslucentPixelsByRgb()
+    /// Only opaque pixels are clustered: translucent ones count neither as starting clusters nor
+    /// in k-means, whatever their RGB.
+    void celebiDropsTranslucentPixels()
     {
         std::vector<Argb> pixels = repeated(0xFF0057B8, 60);
         pixels.insert(pixels.end(), 40, 0x400057B8);
+        pixels.insert(pixels.end(), 200, 0x00000000);
         const std::vector<ColorCount> result = color::quantizeCelebi(pixels, 128);
-        QCOMPARE(result, (std::vector<ColorCount> { { 0xFF0057B8, 100 } }));
+        QCOMPARE(result, (std::vector<ColorCount> { { 0xFF0057B8, 60 } }));
         QVERIFY(color::quantizeCelebi(repeated(0x00000000, 10), 128).empty());
         QVERIFY(color::quantizeCelebi({}, 128).empty());
+    }
+
+    /// A web logo, a blue disc, keeps its own colour as the theme source whatever lies around
+    /// it: the clear pixels of a transparent logo carry black or white that must not mix in.
+    void logoSourceColor_data()
+    {
+        QTest::addColumn<QImage>("logo");
+        QTest::addColumn<bool>("softEdges");
+        QTest::newRow("on white") << disc(0xFFFFFFFF, true) << true;
+        QTest::newRow("on transparent black") << disc(0x00000000, false) << false;
+        QTest::newRow("on transparent black, soft edges") << disc(0x00000000, true) << true;
+        QTest::newRow("on transparent white") << disc(0x00FFFFFF, false) << false;
+        QTest::newRow("on half-transparent grey") << disc(0x80404040, false) << false;
+    }
+
+    void logoSourceColor()
+    {
+        QFETCH(QImage, logo);
+        QFETCH(bool, softEdges);
+        const Argb source = sourceColorOfPixels(pixelsOf(logo));
+        const color::Hct expected = color::Hct::fromArgb(kDiscColor);
+        const color::Hct got = color::Hct::fromArgb(source);
+        // Anti-aliased edges on white are real colours of the logo and may shift it a little.
+        const double tolerance = softEdges ? 4.0 : 0.5;
+        QVERIFY2(std::abs(got.hue() - expected.hue()) <= tolerance
+                && std::abs(got.tone() - expected.tone()) <= tolerance
+                && std::abs(got.chroma() - expected.chroma()) <= 2 * tolerance,
+            qPrintable(u"source %1"_s.arg(source, 8, 16)));
     }
 
     void celebiCountsEveryPixel()

@@ -1,5 +1,6 @@
 #include "color/quantizer_wu.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -34,15 +35,41 @@ struct CutResult {
     double maximum = 0.0;
 };
 
+// Sums stay exact in doubles: at most 2^32 pixels times 3·255².
+using Table = std::vector<double>;
+
+/// The histogram and its cumulative moments, ~1.4 MB. Made once per thread and cleared for each
+/// call: allocating fresh tables cost more than the quantizing of a small logo itself.
+struct Tables {
+    Table weights = Table(kTotalSize);
+    Table momentsR = Table(kTotalSize);
+    Table momentsG = Table(kTotalSize);
+    Table momentsB = Table(kTotalSize);
+    Table moments = Table(kTotalSize);
+
+    void clear()
+    {
+        for (Table *table : { &weights, &momentsR, &momentsG, &momentsB, &moments })
+            std::fill(table->begin(), table->end(), 0.0);
+    }
+};
+
+Tables &tablesOfThisThread()
+{
+    thread_local Tables tables;
+    return tables;
+}
+
 class Wu {
 public:
-    explicit Wu(std::span<const Argb> pixels)
-        : _weights(kTotalSize)
-        , _momentsR(kTotalSize)
-        , _momentsG(kTotalSize)
-        , _momentsB(kTotalSize)
-        , _moments(kTotalSize)
+    Wu(std::span<const Argb> pixels, Tables &tables)
+        : _weights(tables.weights)
+        , _momentsR(tables.momentsR)
+        , _momentsG(tables.momentsG)
+        , _momentsB(tables.momentsB)
+        , _moments(tables.moments)
     {
+        tables.clear();
         buildHistogram(pixels);
         integrate();
     }
@@ -65,9 +92,6 @@ public:
     }
 
 private:
-    // Sums stay exact in doubles: at most 2^32 pixels times 3·255².
-    using Table = std::vector<double>;
-
     void buildHistogram(std::span<const Argb> pixels)
     {
         // Counting distinct colours first keeps the per-pixel work to one hash lookup.
@@ -317,11 +341,11 @@ private:
         return true;
     }
 
-    Table _weights;
-    Table _momentsR;
-    Table _momentsG;
-    Table _momentsB;
-    Table _moments;
+    Table &_weights;
+    Table &_momentsR;
+    Table &_momentsG;
+    Table &_momentsB;
+    Table &_moments;
     std::vector<Box> _boxes;
 };
 
@@ -331,7 +355,7 @@ std::vector<Argb> quantizeWu(std::span<const Argb> pixels, int maxColors)
 {
     if (maxColors < 1)
         return {};
-    return Wu(pixels).quantize(maxColors);
+    return Wu(pixels, tablesOfThisThread()).quantize(maxColors);
 }
 
 } // namespace brizolet::color

@@ -1,14 +1,12 @@
 #include "platform/quick_file_dialogs.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <qcoro/qcorosignal.h>
 
@@ -20,68 +18,77 @@ namespace brizolet {
 
 namespace {
 
-/// Turns a dialog's accepted / rejected signals into one awaitable signal.
-class DialogOutcome : public QObject {
+/// Turns the sheet's two endings into one awaitable signal.
+class SheetOutcome : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
+    std::optional<QString> path;
+    bool ended = false;
 
 Q_SIGNALS:
-    void finished(bool accepted);
+    void finished();
 
 public Q_SLOTS:
-    void accept() { Q_EMIT finished(true); }
-    void reject() { Q_EMIT finished(false); }
+    void choose(const QString &chosen)
+    {
+        path = chosen;
+        end();
+    }
+    void dismiss() { end(); }
+
+private:
+    void end()
+    {
+        if (ended)
+            return;
+        ended = true;
+        Q_EMIT finished();
+    }
 };
 
-struct Dialog {
-    std::unique_ptr<QObject> object;
-    std::unique_ptr<DialogOutcome> outcome;
-};
-
-/// A FileDialog in the context's engine, over its window; empty when it cannot be made.
-Dialog makeDialog(QQuickItem *context, const QString &title, bool save)
+/// Opens the sheet over the context's window and waits for it; the chosen path, nothing when
+/// dismissed, or an empty path when it could not be shown.
+QCoro::Task<std::optional<QString>> runSheet(QQuickItem *context, QVariantMap properties)
 {
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    if (!engine)
-        return {};
+    if (!engine || !context->window())
+        co_return QString();
     QQmlComponent component(engine);
-    component.setData("import QtQuick.Dialogs\nFileDialog {}\n", QUrl());
-    std::unique_ptr<QObject> dialog(component.create());
-    if (!dialog)
-        return {};
-    dialog->setProperty("title", title);
-    dialog->setProperty("fileMode", save ? 2 : 0); // FileDialog.SaveFile / OpenFile
-    if (context->window())
-        dialog->setProperty("parentWindow", QVariant::fromValue(static_cast<QWindow *>(context->window())));
-    auto outcome = std::make_unique<DialogOutcome>();
-    QObject::connect(dialog.get(), SIGNAL(accepted()), outcome.get(), SLOT(accept()));
-    QObject::connect(dialog.get(), SIGNAL(rejected()), outcome.get(), SLOT(reject()));
-    return { std::move(dialog), std::move(outcome) };
-}
+    component.setData("import Brizolet\nFileChooserSheet {}\n", QUrl());
+    QObject *sheet = component.beginCreate(qmlContext(context));
+    if (!sheet)
+        co_return QString();
+    // The sheet finds its window's overlay through its parent.
+    sheet->setParent(context);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        sheet->setProperty(it.key().toUtf8().constData(), it.value());
+    component.completeCreate();
 
-QCoro::Task<std::optional<QString>> run(Dialog dialog)
-{
-    QPointer<QObject> guard = dialog.object.get();
-    QMetaObject::invokeMethod(dialog.object.get(), "open");
-    const std::optional<bool> accepted = co_await qCoro(dialog.outcome.get(), &DialogOutcome::finished);
-    if (!guard || !accepted || !*accepted)
-        co_return std::nullopt;
-    const QUrl url = dialog.object->property("selectedFile").toUrl();
-    co_return url.isLocalFile() ? std::optional<QString>(url.toLocalFile())
-                                : std::optional<QString>(QString());
+    QPointer<QObject> guard = sheet;
+    SheetOutcome outcome;
+    QObject::connect(sheet, SIGNAL(chosen(QString)), &outcome, SLOT(choose(QString)));
+    QObject::connect(sheet, SIGNAL(dismissed()), &outcome, SLOT(dismiss()));
+    // A screen that goes away takes its sheet along: that ends the dialog as a dismissal.
+    QObject::connect(sheet, &QObject::destroyed, &outcome, &SheetOutcome::dismiss);
+    QMetaObject::invokeMethod(sheet, "open");
+    if (!outcome.ended)
+        co_await qCoro(&outcome, &SheetOutcome::finished);
+    if (guard)
+        guard->deleteLater();
+    co_return outcome.path;
 }
 
 } // namespace
 
 QCoro::Task<FileChoice> QuickFileDialogs::openFile(QQuickItem *context, QString title, QString extension)
 {
-    Dialog dialog = makeDialog(context, title, false);
-    if (!dialog.object)
-        co_return FileChoice::failed();
-    dialog.object->setProperty("nameFilters", QStringList { u"JSON (*.%1)"_s.arg(extension) });
-    const std::optional<QString> path = co_await run(std::move(dialog));
+    QVariantMap properties;
+    properties.insert(u"title"_s, title);
+    properties.insert(u"saving"_s, false);
+    properties.insert(u"extension"_s, extension);
+    const std::optional<QString> path = co_await runSheet(context, std::move(properties));
     if (!path)
         co_return FileChoice::cancelled();
     co_return path->isEmpty() ? FileChoice::failed() : FileChoice::chosen(*path);
@@ -90,13 +97,11 @@ QCoro::Task<FileChoice> QuickFileDialogs::openFile(QQuickItem *context, QString 
 QCoro::Task<FileChoice> QuickFileDialogs::saveFile(
     QQuickItem *context, QString title, QString suggestedName, QByteArray bytes)
 {
-    Dialog dialog = makeDialog(context, title, true);
-    if (!dialog.object)
-        co_return FileChoice::failed();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog.object->setProperty("currentFolder", QUrl::fromLocalFile(folder));
-    dialog.object->setProperty("selectedFile", QUrl::fromLocalFile(QDir(folder).filePath(suggestedName)));
-    const std::optional<QString> path = co_await run(std::move(dialog));
+    QVariantMap properties;
+    properties.insert(u"title"_s, title);
+    properties.insert(u"saving"_s, true);
+    properties.insert(u"suggestedName"_s, suggestedName);
+    const std::optional<QString> path = co_await runSheet(context, std::move(properties));
     if (!path)
         co_return FileChoice::cancelled();
     if (path->isEmpty())

@@ -4,8 +4,8 @@
 
 namespace brizolet {
 
-/// File dialogs of Qt Quick Dialogs: the platform's native dialog where there is one, Qt's own
-/// otherwise. Each call makes one dialog in the engine of its context item.
+/// The app's own open and save dialog (FileChooserSheet), drawn like the rest of its screens,
+/// over the window of the context item. Serves where the desktop's file chooser cannot be reached.
 class QuickFileDialogs : public FileDialogs {
 public:
     QCoro::Task<FileChoice> openFile(QQuickItem *context, QString title, QString extension) override;

@@ -1,0 +1,202 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Brizolet
+
+// The app's own open and save dialog, for desktops whose file chooser cannot be reached: the
+// folders and files of one folder, a way up, and for saving the file's name. Ends with `chosen`
+// (a full path) or `dismissed`.
+BottomSheet {
+    id: root
+
+    property string title
+    property bool saving: false
+    // Files listed when opening: those whose name ends in "." and this.
+    property string extension
+    property string suggestedName
+    property alias folder: listing.folder
+    property string selectedPath
+
+    signal chosen(string path)
+    signal dismissed
+
+    property bool _done: false
+    readonly property string _saveName: nameField.text.trim()
+    readonly property bool _canAccept: saving ? (_saveName.length > 0 && _saveName.indexOf("/") < 0)
+                                              : selectedPath.length > 0
+
+    function accept() {
+        if (!_canAccept)
+            return;
+        _done = true;
+        const path = saving ? listing.pathOf(_saveName) : selectedPath;
+        close();
+        chosen(path);
+    }
+
+    fullHeight: true
+    onClosed: {
+        if (!_done)
+            dismissed();
+    }
+
+    FolderListing {
+        id: listing
+        extension: root.saving ? "" : root.extension
+        onFolderChanged: root.selectedPath = ""
+        Component.onCompleted: {
+            if (folder.length === 0)
+                folder = startFolder();
+        }
+    }
+
+    Column {
+        width: parent.width
+        leftPadding: 24
+        rightPadding: 24
+        bottomPadding: 16
+        spacing: 8
+
+        AppText {
+            objectName: "fileChooserTitle"
+            width: parent.width - 48
+            role: "titleLarge"
+            weight: 800
+            wrapMode: Text.Wrap
+            text: root.title
+        }
+
+        Row {
+            width: parent.width - 48
+            spacing: 4
+            IconButton {
+                objectName: "fileChooserUp"
+                iconName: "arrow_upward"
+                toolTip: "Επάνω φάκελος"
+                enabled: listing.canGoUp
+                onClicked: listing.goUp()
+            }
+            AppText {
+                objectName: "fileChooserFolder"
+                width: parent.width - 44
+                height: 40
+                role: "bodyMedium"
+                color: Theme.scheme.onSurfaceVariant
+                elide: Text.ElideMiddle
+                text: listing.folder
+            }
+        }
+
+        Rectangle {
+            width: parent.width - 48
+            height: Math.max(168, Math.min(420, (root.parent ? root.parent.height : 860) - (root.saving ? 400 : 320)))
+            radius: 16
+            color: Theme.scheme.surfaceContainerHigh
+            clip: true
+
+            ListView {
+                id: list
+                objectName: "fileChooserList"
+                anchors.fill: parent
+                anchors.margins: 4
+                model: listing.entries
+                boundsBehavior: Flickable.StopAtBounds
+                delegate: Rectangle {
+                    id: row
+                    required property var modelData
+                    readonly property bool selected: !modelData.folder && modelData.path === root.selectedPath
+                    objectName: "fileChooserEntry"
+                    width: ListView.view.width
+                    height: 48
+                    radius: 12
+                    color: selected ? Theme.scheme.secondaryContainer : "transparent"
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: modelData.name
+
+                    StateLayer {
+                        radius: 12
+                        tint: Theme.scheme.onSurface
+                        hovered: area.containsMouse
+                        pressed: area.pressed
+                    }
+                    Icon {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: row.modelData.folder ? "folder" : "description"
+                        color: row.modelData.folder ? Theme.scheme.primary : Theme.scheme.onSurfaceVariant
+                    }
+                    AppText {
+                        x: 48
+                        width: parent.width - 60
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "bodyLarge"
+                        color: row.selected ? Theme.scheme.onSecondaryContainer : Theme.scheme.onSurface
+                        elide: Text.ElideMiddle
+                        text: row.modelData.name
+                    }
+                    MouseArea {
+                        id: area
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: {
+                            if (row.modelData.folder) {
+                                listing.folder = row.modelData.path;
+                            } else if (root.saving) {
+                                nameField.text = row.modelData.name;
+                            } else {
+                                root.selectedPath = row.modelData.path;
+                            }
+                        }
+                        onDoubleClicked: {
+                            if (!row.modelData.folder && !root.saving)
+                                root.accept();
+                        }
+                    }
+                }
+            }
+
+            AppText {
+                objectName: "fileChooserEmpty"
+                visible: list.count === 0
+                anchors.centerIn: parent
+                width: parent.width - 32
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                role: "bodyMedium"
+                color: Theme.scheme.onSurfaceVariant
+                text: root.saving ? "Ο φάκελος είναι άδειος" : "Δεν υπάρχουν αρχεία ." + root.extension + " εδώ"
+            }
+        }
+
+        FormTextField {
+            id: nameField
+            objectName: "fileChooserName"
+            visible: root.saving
+            width: parent.width - 48
+            label: "Όνομα αρχείου"
+            iconName: "description"
+            text: root.suggestedName
+            enterKeyType: Qt.EnterKeyDone
+            onAccepted: root.accept()
+        }
+
+        Item { width: 1; height: 8 }
+
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            spacing: 8
+            AppButton {
+                objectName: "fileChooserCancel"
+                variant: "text"
+                text: "Άκυρο"
+                onClicked: root.close()
+            }
+            AppButton {
+                objectName: "fileChooserAccept"
+                enabled: root._canAccept
+                text: root.saving ? "Αποθήκευση" : "Άνοιγμα"
+                onClicked: root.accept()
+            }
+        }
+    }
+}
