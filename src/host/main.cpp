@@ -2,6 +2,7 @@
 #include "build_config.h"
 #include "content/fonts.h"
 #include "platform.h"
+#include "ui/window_limits.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -129,6 +130,7 @@ int main(int argc, char *argv[])
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     // Logical pixels: Qt scales them by the screen's factor.
     view.setGeometry(200, 60, 460, 860);
+    view.setMinimumSize(brizolet::WindowLimits::minimumSize);
     QObject::connect(view.engine(), &QQmlEngine::quit, &app, &QCoreApplication::quit);
     QObject::connect(&view, &QQuickWindow::sceneGraphError, &app, [] { exitLater(1); });
 

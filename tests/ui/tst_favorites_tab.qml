@@ -146,6 +146,46 @@ Item {
             compare(findChild(tab, "addStationCard").text, data.compact ? "Πρόσθεσε" : "Πρόσθεσε σταθμό");
         }
 
+        // More favorites than fit: the add card, the add-stream button and the banner scroll with
+        // the cards, the add card in the cell after the last card, and the end of the grid
+        // shows the banner clear of the bottom inset.
+        function test_gridTailScrollsWithTheCards_data() {
+            return [
+                { tag: "full last row", count: 12, compact: false },
+                { tag: "partial last row", count: 13, compact: false },
+                { tag: "compact, partial last row", count: 17, compact: true },
+            ];
+        }
+        function test_gridTailScrollsWithTheCards(data) {
+            StationsController.setCompactFavorites(data.compact);
+            setFavorites(data.count);
+            const g = grid();
+            const last = card(StationsController.favorites.get(data.count - 1));
+            const add = findChild(tab, "addStationCard");
+            const banner = findChild(tab, "sponsorBanner");
+            waitForRendering(g);
+            const lastCell = tab._cellOrigin(data.count - 1);
+            const addCell = tab._cellOrigin(data.count);
+            const offset = (item, cell) => {
+                const p = item.mapToItem(g.contentItem, 0, 0);
+                return Qt.point(p.x - cell.x, p.y - cell.y);
+            };
+            // The add card sits in its cell exactly as the last card sits in its own.
+            compare(offset(add, addCell), offset(last, lastCell));
+            const before = add.mapToItem(tab, 0, 0).y;
+            const lastBefore = last.mapToItem(tab, 0, 0).y;
+            for (let round = 0; round < 4; ++round) {
+                g.contentY = g.originY + g.contentHeight + g.bottomMargin - g.height;
+                wait(20);
+            }
+            verify(g.contentY > 0, "the grid scrolls");
+            const moved = lastBefore - last.mapToItem(tab, 0, 0).y;
+            fuzzyCompare(before - add.mapToItem(tab, 0, 0).y, moved, 0.5);
+            const end = banner.mapToItem(g, 0, banner.height).y;
+            verify(end <= g.height - tab.bottomInset - 16 + 0.5, "the banner ends at " + end + " in " + g.height);
+            verify(end > g.height - tab.bottomInset - 16 - 40, "the end of the grid is the banner's");
+        }
+
         function test_sizeToggleNamesTheSizeItSwitchesTo() {
             setFavorites(2);
             const toggle = findChild(tab, "sizeToggle");
@@ -306,6 +346,30 @@ Item {
             verify(!badge.visible);
             tryVerify(() => Qt.colorEqual(surface.color, Theme.scheme.primaryContainer));
             tryVerify(() => surface.border.color.a === 0);
+        }
+
+        // A theme change is one cross-fade: the card's fill is the window's blended scheme at
+        // every moment of it, not a colour animation of its own trailing behind.
+        function test_cardFillFollowsTheThemeFade() {
+            ThemeController.setMode("light");
+            setFavorites(1);
+            const c = card(curated(0));
+            const surface = findChild(c, "cardSurface");
+            tryVerify(() => !Theme.fading);
+            ThemeController.setMode("dark");
+            verify(Theme.fading);
+            let samples = 0;
+            const close = (a, b) => Math.abs(a.r - b.r) < 0.02 && Math.abs(a.g - b.g) < 0.02 && Math.abs(a.b - b.b) < 0.02;
+            while (Theme.fading) {
+                const expected = Theme.scheme.surfaceContainerLow;
+                verify(close(surface.color, expected),
+                       "at " + Theme.progress.toFixed(2) + " the card is " + surface.color + ", the window " + expected);
+                ++samples;
+                wait(16);
+            }
+            verify(samples > 2, "the fade was sampled");
+            verify(close(surface.color, Theme.darkScheme.surfaceContainerLow));
+            ThemeController.setMode("system");
         }
 
         function test_secondLine_data() {

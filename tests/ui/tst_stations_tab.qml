@@ -407,5 +407,59 @@ Item {
             mouseDrag(list, list.width / 2, list.height * 3 / 4, 0, -300);
             tryVerify(() => !home.stationsTab.searchField.activeFocus);
         }
+
+        // Leaving the search field: typing afterwards no longer reaches the search.
+        function test_searchFieldLetsGo_data() {
+            return [
+                { tag: "click on an empty area", leave: home => mouseClick(home, home.width / 2, 60) },
+                { tag: "Escape", leave: home => keyClick(Qt.Key_Escape) },
+            ];
+        }
+        function test_searchFieldLetsGo(data) {
+            const home = createTemporaryObject(homeComponent, testRoot);
+            home._browse();
+            const field = home.stationsTab.searchField;
+            waitForRendering(home);
+            verify(field.activeFocus);
+            keyClick(Qt.Key_A);
+            compare(field.text, "a");
+            data.leave(home);
+            verify(!field.activeFocus);
+            keyClick(Qt.Key_B);
+            compare(field.text, "a");
+            compare(StationsController.query, "a");
+        }
+
+        // "Δοκίμασε ξανά" at the end of the list: while the directory loads again the list holds
+        // still, and the place of the button keeps its height.
+        function test_retryKeepsTheListStill() {
+            const tab = createTab();
+            FakeDirectory.setFailing();
+            StationsController.setShowAll(true);
+            StationsController.requestLoadAll(true);
+            waitForLoadState("error");
+            const list = tab.list;
+            waitForRendering(list);
+            for (let round = 0; round < 4; ++round) {
+                list.positionViewAtEnd();
+                wait(20);
+            }
+            const retry = rowFind(tab, "retryButton");
+            const error = rowFind(tab, "directoryError");
+            const errorHeight = error.height;
+            const at = retry.mapToItem(list, retry.width / 2, retry.height / 2);
+            const offset = list.contentY;
+            FakeDirectory.setStations(3, 1500);
+            mouseClick(retry);
+            compare(StationsController.loadState, "loading");
+            waitForRendering(list);
+            wait(50);
+            compare(list.contentY, offset);
+            const loading = rowFind(tab, "directoryLoading");
+            compare(loading.height, errorHeight);
+            const spot = loading.mapToItem(list, 0, 0);
+            verify(at.y > spot.y && at.y < spot.y + loading.height, "the progress row lies where the button was");
+            waitForLoadState("loaded");
+        }
     }
 }

@@ -87,5 +87,32 @@ Item {
             mouseClick(row);
             compare(ThemeController.gradient, true);
         }
+
+        // The outline and both dividers lie over the segments' fills, on the segments' edges,
+        // whichever segment is selected.
+        function test_segmentLinesOverTheSelection_data() {
+            return [{ tag: "first", mode: "system" }, { tag: "middle", mode: "light" }, { tag: "last", mode: "dark" }];
+        }
+        function test_segmentLinesOverTheSelection(data) {
+            ThemeController.setMode(data.mode);
+            const sheet = openSheet();
+            const light = findChild(sheet.contentItem, "segment:light");
+            const dark = findChild(sheet.contentItem, "segment:dark");
+            const fills = light.parent;
+            const segments = fills.parent;
+            const order = Array.from(segments.children);
+            const lines = order.filter(item => item.objectName === "segmentDivider" || item.objectName === "segmentsOutline");
+            compare(lines.length, 3);
+            for (const line of lines) {
+                verify(line.visible && line.width >= 1);
+                verify(order.indexOf(line) > order.indexOf(fills) && line.z >= fills.z, line.objectName + " is drawn over the fills");
+            }
+            const dividers = lines.filter(item => item.objectName === "segmentDivider").map(item => item.x).sort((a, b) => a - b);
+            compare(dividers, [light.x, dark.x]);
+            // Segments meet on whole pixels, without a gap or an overlap.
+            compare(light.x, Math.round(light.x));
+            compare(findChild(sheet.contentItem, "segment:system").width, light.x);
+            compare(light.x + light.width, dark.x);
+        }
     }
 }

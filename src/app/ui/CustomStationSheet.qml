@@ -88,7 +88,8 @@ BottomSheet {
             AppText {
                 width: parent.width
                 role: "bodyMedium"
-                text: "Βάλε τη διεύθυνση του stream (π.χ. .mp3, .aac, .m3u8 ή .pls)."
+                // The examples keep together: wrapped, they take the second line as one.
+                text: "Βάλε τη διεύθυνση του stream " + "(π.χ. .mp3, .aac, .m3u8 ή .pls).".replace(/ /g, "\u00a0")
                 color: root.scheme.onSurfaceVariant
                 wrapMode: Text.Wrap
                 elide: Text.ElideNone

@@ -46,6 +46,8 @@ Item {
             text: "Οι σταθμοί σου, με ένα πάτημα"
             color: Theme.scheme.onSurfaceVariant
             maximumLineCount: 1
+            // One line by design; a narrow header cuts it.
+            mayElide: true
         }
     }
 

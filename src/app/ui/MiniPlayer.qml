@@ -110,6 +110,7 @@ Item {
                             weight: Font.Bold
                             maximumLineCount: 1
                             text: root._hasStation ? PlayerController.current.name : ""
+                            mayElide: true
                             color: root.scheme.onSecondaryContainer
                         }
                         AppText {
@@ -118,6 +119,7 @@ Item {
                             role: "bodyMedium"
                             maximumLineCount: 1
                             text: Playback.playerStatusLine(PlayerController)
+                            mayElide: true
                             color: PlayerController.status === "error" ? root.scheme.error
                                                                        : Theme.alpha(root.scheme.onSecondaryContainer, 0.75)
                         }

@@ -53,6 +53,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 role: "bodySmall"
                 text: Sponsor.tagline
+                mayElide: true
                 color: Theme.scheme.onSurfaceVariant
                 lineHeightFactor: 1.3
                 wrapMode: Text.Wrap

@@ -9,13 +9,19 @@ Item {
 
     property station station
     property colorScheme baseScheme: Theme.scheme
+    // The brightness the window is heading for: during a theme change the station's scheme for
+    // the new brightness is picked at once and blends in step with the window's own fade.
+    property bool dark: Theme.dark
     readonly property bool resolved: resolver.resolved
-    readonly property colorScheme scheme: _progress >= 1 ? _target : ColorSchemes.blend(_from, _target, _progress)
+    readonly property real _blend: _withTheme ? Theme.progress : _progress
+    readonly property colorScheme scheme: _blend >= 1 ? _target : ColorSchemes.blend(_from, _target, _blend)
 
     readonly property colorScheme _target: resolver.resolved ? resolver.scheme : baseScheme
     property colorScheme _from
     property real _progress: 1
     property bool _wasBase: true
+    property bool _withTheme: false
+    property bool _lastDark: dark
 
     implicitWidth: childrenRect.width
     implicitHeight: childrenRect.height
@@ -24,7 +30,7 @@ Item {
         id: resolver
         schemes: StationSchemes
         station: root.station
-        dark: root.baseScheme.dark
+        dark: root.dark
     }
 
     NumberAnimation {
@@ -38,13 +44,28 @@ Item {
     }
 
     on_TargetChanged: {
+        const byBrightness = _lastDark !== dark;
+        _lastDark = dark;
         const isBase = !resolver.resolved;
         // The surrounding scheme runs its own fade: a running blend just heads for where it is now.
         if (isBase && _wasBase)
             return;
         _wasBase = isBase;
         _from = scheme;
+        _withTheme = byBrightness || Theme.fading || _withTheme;
+        if (_withTheme) {
+            fade.stop();
+            _progress = 1;
+            return;
+        }
         _progress = 0;
         fade.restart();
+    }
+    Connections {
+        target: Theme
+        function onFadingChanged() {
+            if (!Theme.fading)
+                root._withTheme = false;
+        }
     }
 }

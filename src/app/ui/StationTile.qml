@@ -46,7 +46,7 @@ Item {
             radius: 20
             color: root.current ? root.scheme.primaryContainer : root.scheme.surfaceContainerLow
             Behavior on color {
-                enabled: root.animate
+                enabled: root.animate && !Theme.fading
                 ColorAnimation { duration: 200 }
             }
             StateLayer {
@@ -84,6 +84,7 @@ Item {
                         weight: Font.Bold
                         maximumLineCount: 1
                         text: root.station.name
+                        mayElide: true
                         color: root._content
                     }
                     AppText {
@@ -92,6 +93,7 @@ Item {
                         role: "bodyMedium"
                         maximumLineCount: 1
                         text: root.station.subtitle
+                        mayElide: true
                         color: root.current ? Theme.alpha(root.scheme.onPrimaryContainer, 0.8)
                                             : root.scheme.onSurfaceVariant
                     }

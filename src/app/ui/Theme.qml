@@ -24,6 +24,11 @@ QtObject {
     readonly property colorScheme scheme: _progress >= 1 ? target
                                                         : ColorSchemes.blend(_from, target, _progress)
 
+    // True while the whole window cross-fades to a new scheme: colour animations of single parts
+    // stand aside then, so that nothing trails the one fade.
+    readonly property bool fading: _progress < 1
+    readonly property real progress: _progress
+
     property var _fade: NumberAnimation {
         target: root
         property: "_progress"

@@ -93,12 +93,13 @@ BottomSheet {
 
         Rectangle {
             width: parent.innerWidth
-            height: 72
+            height: Math.max(72, gradientRow.implicitHeight)
             radius: 20
             color: Theme.scheme.surfaceContainerHigh
             clip: true
 
             SwitchRow {
+                id: gradientRow
                 objectName: "gradientRow"
                 anchors.fill: parent
                 iconName: "gradient"

@@ -70,12 +70,14 @@ BottomSheet {
                     role: "titleMedium"
                     weight: 700
                     text: root.station.name
+                    mayElide: true
                 }
                 AppText {
                     width: parent.width
                     role: "bodyMedium"
                     color: root.scheme.onSurfaceVariant
                     text: root.station.subtitle
+                    mayElide: true
                 }
             }
         }

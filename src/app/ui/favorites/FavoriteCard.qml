@@ -63,8 +63,8 @@ T.AbstractButton {
         color: root.current ? root.scheme.primaryContainer : root.scheme.surfaceContainerLow
         border.width: 2
         border.color: root.active ? root.scheme.primary : "transparent"
-        Behavior on color { ColorAnimation { duration: 250 } }
-        Behavior on border.color { ColorAnimation { duration: 250 } }
+        Behavior on color { enabled: !Theme.fading; ColorAnimation { duration: 250 } }
+        Behavior on border.color { enabled: !Theme.fading; ColorAnimation { duration: 250 } }
 
         StateLayer {
             anchors.margins: 2
@@ -128,6 +128,7 @@ T.AbstractButton {
             horizontalAlignment: Text.AlignHCenter
             maximumLineCount: 1
             text: root.station.name
+            mayElide: true
             color: root.current ? root.scheme.onPrimaryContainer : root.scheme.onSurface
         }
         AppText {
@@ -139,7 +140,11 @@ T.AbstractButton {
             width: parent.width - 2 * root.margin
             role: "bodySmall"
             horizontalAlignment: Text.AlignHCenter
-            maximumLineCount: 1
+            // "Δικός σου σταθμός" is read whole: in a narrow cell it takes a second line and
+            // the logo gives way; a frequency or city is the station's own text.
+            wrapMode: root.station.isCustom ? Text.Wrap : Text.NoWrap
+            maximumLineCount: root.station.isCustom ? 2 : 1
+            mayElide: !root.station.isCustom
             text: root.secondLine
             color: root.current ? Theme.alpha(root.scheme.onPrimaryContainer, 0.8) : root.scheme.onSurfaceVariant
         }

@@ -11,7 +11,7 @@ Rectangle {
 
     implicitHeight: 64
     color: scrolled ? Theme.scheme.surfaceContainer : Theme.scheme.surface
-    Behavior on color { ColorAnimation { duration: 150 } }
+    Behavior on color { enabled: !Theme.fading; ColorAnimation { duration: 150 } }
 
     IconButton {
         id: back

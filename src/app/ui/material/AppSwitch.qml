@@ -23,7 +23,7 @@ T.Switch {
         border.width: root.checked ? 0 : 2
         border.color: root.scheme.outline
         opacity: root.enabled ? 1 : 0.38
-        Behavior on color { ColorAnimation { duration: 150 } }
+        Behavior on color { enabled: !Theme.fading; ColorAnimation { duration: 150 } }
 
         Rectangle {
             id: handle

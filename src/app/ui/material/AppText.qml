@@ -9,6 +9,9 @@ Text {
     property string role: "bodyMedium"
     property int weight: -1
     property real lineHeightFactor: 0
+    // Only station names, song lines and the texts the design cuts on purpose may end in an
+    // ellipsis; every other text is laid out whole (the layout checks hold them to it).
+    property bool mayElide: false
     readonly property var _style: Theme.type[role]
 
     color: Theme.scheme.onSurface

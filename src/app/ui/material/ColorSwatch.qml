@@ -43,7 +43,7 @@ T.AbstractButton {
             color: "transparent"
             border.width: 2
             border.color: root.selected ? Theme.scheme.onSurface : "transparent"
-            Behavior on border.color { ColorAnimation { duration: 200 } }
+            Behavior on border.color { enabled: !Theme.fading; ColorAnimation { duration: 200 } }
         }
         StateLayer {
             radius: width / 2

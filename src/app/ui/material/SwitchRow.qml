@@ -14,6 +14,7 @@ T.AbstractButton {
     signal toggled(bool on)
 
     checkable: false
+    implicitHeight: texts.implicitHeight + 24
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.CheckBox
@@ -38,6 +39,7 @@ T.AbstractButton {
             color: root.scheme.onSurfaceVariant
         }
         Column {
+            id: texts
             anchors.left: leading.right
             anchors.leftMargin: 16
             anchors.right: toggle.left
@@ -54,6 +56,8 @@ T.AbstractButton {
                 role: "bodyMedium"
                 text: root.subtitle
                 color: root.scheme.onSurfaceVariant
+                // Read whole: a narrow row takes a second line.
+                wrapMode: Text.Wrap
             }
         }
         AppSwitch {

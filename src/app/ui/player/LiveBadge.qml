@@ -14,7 +14,7 @@ Rectangle {
     implicitHeight: 28
     radius: height / 2
     color: Theme.alpha(tint, 0.12)
-    Behavior on tint { ColorAnimation { duration: 250 } }
+    Behavior on tint { enabled: !Theme.fading; ColorAnimation { duration: 250 } }
 
     Row {
         id: row

@@ -33,6 +33,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             role: "bodyLarge"
             text: root.text
+            mayElide: true
             color: root.isError ? root.scheme.error : root.scheme.onSurface
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -73,6 +73,8 @@ Item {
                         role: "bodyMedium"
                         text: root.subtitle
                         color: root.scheme.onSurfaceVariant
+                        // Read whole: a narrow card takes a second line.
+                        wrapMode: Text.Wrap
                     }
                 }
                 AppSwitch {

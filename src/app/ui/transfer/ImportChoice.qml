@@ -62,6 +62,7 @@ Column {
         wrapMode: Text.Wrap
         maximumLineCount: 3
         elide: Text.ElideRight
+        mayElide: true
         text: root._ready ? root.pending.names.join(" · ") : ""
     }
     Item { width: 1; height: 20 }
