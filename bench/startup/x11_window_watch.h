@@ -85,6 +85,11 @@ public:
     WindowWatch(const WindowWatch &) = delete;
     WindowWatch &operator=(const WindowWatch &) = delete;
 
+    /// Called after a top-level window's map and after each drawing reported in it, with the
+    /// window as it stands, while the event is handled: where a frame must be looked at the
+    /// moment it appears.
+    std::function<void(const WatchedWindow &)> onFrame;
+
     [[nodiscard]] bool ok() const { return _ok; }
     [[nodiscard]] int fileDescriptor() const { return xcb_get_file_descriptor(_connection); }
 
@@ -256,6 +261,8 @@ private:
                 if (window.variantChangedSinceRead || readBeforeMap)
                     window.variantAtFirstMap = window.variant;
             }
+            if (onFrame)
+                onFrame(window);
         } else if (type == XCB_UNMAP_NOTIFY) {
             const auto *unmap = reinterpret_cast<xcb_unmap_notify_event_t *>(event);
             auto found = _windows.find(unmap->window);
@@ -289,6 +296,8 @@ private:
             if (!window.firstMap || window.destroyed)
                 return;
             ++window.frames;
+            if (onFrame)
+                onFrame(window);
             if (window.firstContentFrame)
                 return;
             const bool content = window.mapped && showsContent(window.id);

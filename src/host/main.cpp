@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSGRendererInterface>
@@ -77,6 +78,33 @@ private:
     bool _settled = false;
 };
 
+// Qt Quick's software renderer can draw the first frame while the window is still hidden; the
+// window system is given that frame to show from the moment it maps the window, which would
+// otherwise stay empty (black) until the application's own first frame arrives.
+void drawFirstFrameAhead(QQuickView &view)
+{
+    // Chosen here without a GPU, or by QT_QUICK_BACKEND, which the graphics API does not reflect.
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software
+        && QQuickWindow::sceneGraphBackend() != u"software"_s)
+        return;
+    const QImage frame = view.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize expected = view.size() * view.devicePixelRatio();
+    if (frame.isNull() || frame.size() != expected || frame.bytesPerLine() != frame.width() * 4)
+        return;
+    const WId window = view.winId();
+    brizolet::host::setMapBackground(
+        window, reinterpret_cast<const std::uint32_t *>(frame.constBits()), frame.width(), frame.height());
+    // Once the application has drawn into the shown window, the picture has done its part.
+    auto *drawn = new QMetaObject::Connection;
+    *drawn = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, window, drawn] {
+        if (!view.isExposed())
+            return;
+        brizolet::host::dropMapBackground(window);
+        QObject::disconnect(*drawn);
+        delete drawn;
+    });
+}
+
 QCoro::Task<void> start(QQuickView &view, TitleBarSignal &titleBar)
 {
     try {
@@ -88,6 +116,7 @@ QCoro::Task<void> start(QQuickView &view, TitleBarSignal &titleBar)
     if (!titleBar.settled())
         co_await qCoro(&titleBar, &TitleBarSignal::settledChanged, titleBarWait);
     // The scene is complete, so the window's first frame already shows the application.
+    drawFirstFrameAhead(view);
     view.show();
     view.requestActivate();
     // Decoding the icon's nine sizes would only delay that frame; launchers show the installed icon.

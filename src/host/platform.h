@@ -32,6 +32,17 @@ void releaseFreedMemory();
 /// NVIDIA device; without one, OpenGL can only be a software rasteriser. Windows: always.
 [[nodiscard]] bool hasGpuDevice();
 
+/// Makes a window that is not yet shown display `pixels` from the very moment it is mapped, until
+/// dropMapBackground(): the application's first frame, drawn ahead, instead of the empty window
+/// that the window system would show until the application draws. `pixels` are 32-bit
+/// 0xAARRGGBB, premultiplied, `width` × `height` physical pixels, rows without padding; copied.
+/// Linux/X11: the window's background pixmap. Windows and other window systems: nothing.
+void setMapBackground(std::uintptr_t nativeWindow, const std::uint32_t *pixels, int width, int height);
+
+/// Removes what setMapBackground() set, once the application draws into the window itself, so that
+/// a later resize does not tile the old picture into the new area.
+void dropMapBackground(std::uintptr_t nativeWindow);
+
 /// Keeps the title bar of one top-level window in the system's light or dark mode for as long as
 /// this object lives. Windows: the desktop window manager's dark-mode attribute from the
 /// registry's "AppsUseLightTheme", applied again on colourisation changes. Linux/X11: the

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <malloc.h>
 #include <utility>
@@ -156,6 +157,58 @@ bool hasGpuDevice()
     if (!dri.entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty())
         return true;
     return !QDir(u"/dev"_s).entryList({ u"nvidia[0-9]*"_s }, QDir::System).isEmpty();
+}
+
+void setMapBackground(std::uintptr_t nativeWindow, const std::uint32_t *pixels, int width, int height)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || nativeWindow == 0 || !pixels || width <= 0 || height <= 0)
+        return;
+    const auto window = xcb_window_t(nativeWindow);
+    // Pixels go over as they lie in memory: only a server of the same byte order takes them as is.
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return;
+    xcb_get_geometry_reply_t *geometry
+        = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return;
+    const std::uint8_t depth = geometry->depth;
+    std::free(geometry);
+    if (depth != 24 && depth != 32)
+        return;
+
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, depth, pixmap, window, std::uint16_t(width), std::uint16_t(height));
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, pixmap, 0, nullptr);
+    // A request may carry only so many bytes: the picture goes in bands of whole rows.
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    const std::size_t maxBytes = std::size_t(xcb_get_maximum_request_length(connection)) * 4 - 64;
+    const int bandRows = int(std::max<std::size_t>(1, maxBytes / rowBytes));
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(width),
+            std::uint16_t(rows), 0, std::int16_t(top), 0, depth, std::uint32_t(rowBytes * std::size_t(rows)),
+            reinterpret_cast<const std::uint8_t *>(pixels + std::size_t(top) * std::size_t(width)));
+    }
+    xcb_free_gc(connection, gc);
+    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    // The window holds on to the pixmap for as long as it is its background.
+    xcb_free_pixmap(connection, pixmap);
+    xcb_flush(connection);
+}
+
+void dropMapBackground(std::uintptr_t nativeWindow)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || nativeWindow == 0)
+        return;
+    const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(connection, xcb_window_t(nativeWindow), XCB_CW_BACK_PIXMAP, &none);
+    xcb_flush(connection);
 }
 
 struct TitleBarTheme::Follower {

@@ -107,6 +107,14 @@ void releaseFreedMemory()
     HeapCompact(GetProcessHeap(), 0);
 }
 
+// The window stays hidden until the application has drawn its first frame into it (the engine's
+// next-frame callback), so there is no empty window to cover.
+void setMapBackground(std::uintptr_t, const std::uint32_t *, int, int)
+{ }
+
+void dropMapBackground(std::uintptr_t)
+{ }
+
 bool hasGpuDevice()
 {
     // Windows always offers a Direct3D device, if need be its own software one (WARP).

@@ -20,13 +20,16 @@ Rectangle {
 
     Rectangle {
         id: indicator
+        objectName: "pillIndicator"
+        // Only a change of tab slides the pill; the first layout and a resize place it at once.
+        property real position: root.currentIndex
+        Behavior on position { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
         y: 4
         height: parent.height - 8
         width: (parent.width - 8) / 2
-        x: 4 + root.currentIndex * width
+        x: 4 + position * width
         radius: height / 2
         color: Theme.scheme.primary
-        Behavior on x { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
     }
 
     Row {
