@@ -36,7 +36,8 @@ std::optional<QByteArray> unpack(const uint8_t *data, size_t size)
     z_stream stream {};
     if (inflateInit2(&stream, -15) != Z_OK)
         return std::nullopt;
-    QByteArray json(64 * 1024, Qt::Uninitialized);
+    // Room for everything the decoder accepts, so mutations reach payloads near its limit.
+    QByteArray json(FavoritesTransfer::maxQrJsonBytes + 1, Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(deflated.constData()));
     stream.avail_in = uInt(deflated.size());
     stream.next_out = reinterpret_cast<Bytef *>(json.data());
@@ -72,7 +73,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
     if (random() % 4 != 0) {
         if (auto json = unpack(data, size)) {
             const size_t used = size_t(json->size());
-            json->resize(qsizetype(std::max<size_t>(2 * used, 64)));
+            json->resize(qsizetype(std::min<size_t>(
+                std::max<size_t>(2 * used, 64), size_t(FavoritesTransfer::maxQrJsonBytes) + 1)));
             json->truncate(qsizetype(
                 LLVMFuzzerMutate(reinterpret_cast<uint8_t *>(json->data()), used, size_t(json->size()))));
             const QByteArray payload = pack(*json, random);

@@ -66,6 +66,10 @@ private Q_SLOTS:
         QTest::newRow("malformed JSON") << Answer::ok("[{\"id\":") << u"[json.exception.parse_error"_s;
         QTest::newRow("invalid UTF-8")
             << Answer::ok("[{\"id\":\"\xc3\x28\"}]") << u"The web copy is not valid UTF-8"_s;
+        QTest::newRow("a stream off the web")
+            << Answer::ok("[{\"id\":\"a\",\"name\":\"A\",\"streamUrl\":\"https://ok\"},"
+                          "{\"id\":\"b\",\"name\":\"B\",\"streamUrl\":\"file:///etc/passwd\"}]")
+            << u"Not an http or https stream address: file:///etc/passwd"_s;
         QTest::newRow("HTML error page")
             << Answer::ok("<html></html>", "text/html") << u"[json.exception.parse_error"_s;
     }
@@ -89,6 +93,33 @@ private Q_SLOTS:
             }
         } else {
             QVERIFY(outcome.threw<StationListFormatError>());
+        }
+    }
+
+    void bodyLimit_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << qsizetype(CuratedRepository::maxBodyBytes) << true;
+        QTest::newRow("one byte over") << qsizetype(CuratedRepository::maxBodyBytes + 1) << false;
+        QTest::newRow("far over") << qsizetype(12 * 1024 * 1024) << false;
+    }
+
+    void bodyLimit()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, accepted);
+        HttpServer server;
+        server.setAnswer(path, Answer::ok(validList + QByteArray(size - validList.size(), ' ')));
+        const auto outcome = wait(repositoryFor(server, 10s).fetchRaw());
+        QCOMPARE(outcome.ok(), accepted);
+        if (accepted)
+            return;
+        QVERIFY(outcome.threw<http::HttpError>());
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const http::HttpError &error) {
+            QCOMPARE(error.kind(), http::HttpError::Kind::bodyTooLarge);
         }
     }
 

@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zlib.h>
+
+#include <array>
+#include <ctime>
+
 #include <memory>
 #include <optional>
 
@@ -34,6 +39,46 @@ QByteArray pngOf(const QColor &colour, QSize size = { 200, 200 })
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A PNG whose header declares width × height, one bit a pixel, all of it black: small to send,
+// and decoding it would still walk every one of its rows.
+QByteArray declaredPng(quint32 width, quint32 height)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray out;
+        const auto be32 = [&out](quint32 v) {
+            out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+        };
+        be32(quint32(data.size()));
+        const QByteArray typed = QByteArray(type) + data;
+        out += typed;
+        be32(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+        return out;
+    };
+    QByteArray header;
+    for (const quint32 v : { width, height })
+        header.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    header.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0)); // 1-bit grey
+    z_stream stream {};
+    deflateInit(&stream, 9);
+    const QByteArray row(qsizetype(1 + (width + 7) / 8), '\0');
+    QByteArray compressed;
+    std::array<char, 65536> chunkOut {};
+    for (quint32 y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(chunkOut.data());
+            stream.avail_out = uInt(chunkOut.size());
+            deflate(&stream, flush);
+            compressed.append(chunkOut.data(), qsizetype(chunkOut.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed)
+        + chunk("IEND", {});
 }
 
 Station withLogoUrl(const QString &id, const QUrl &logo)
@@ -83,6 +128,13 @@ private Q_SLOTS:
         Answer slow = Answer::ok(pngOf(QColor(0x28, 0x28, 0xC6)), "image/png");
         slow.delay = std::chrono::milliseconds(400);
         _server.setAnswer(u"/slow.png"_s, slow);
+        _server.setAnswer(u"/huge.png"_s, Answer::ok(declaredPng(30000, 30000), "image/png"));
+        _server.setAnswer(u"/wide.png"_s, Answer::ok(declaredPng(4097, 16), "image/png"));
+        // A fine image followed by more than the limit of bytes that an image reader never looks at.
+        _server.setAnswer(u"/heavy.png"_s,
+            Answer::ok(pngOf(QColor(0xC6, 0x28, 0x28)) + QByteArray(StationLogoImage::maxBodyBytes, '\0'),
+                "image/png"));
+        _server.setAnswer(u"/square.png"_s, Answer::ok(declaredPng(4096, 4096), "image/png"));
     }
 
     void fallsBackToThePaletteScheme_data()
@@ -93,6 +145,9 @@ private Q_SLOTS:
         QTest::newRow("not an image") << u"/garbage.png"_s;
         QTest::newRow("no answer within the limit") << u"/never.png"_s;
         QTest::newRow("not a web address") << u"ftp://127.0.0.1/x.png"_s;
+        QTest::newRow("declares 30000 x 30000") << u"/huge.png"_s;
+        QTest::newRow("declares one column too many") << u"/wide.png"_s;
+        QTest::newRow("body over the limit") << u"/heavy.png"_s;
     }
     void fallsBackToThePaletteScheme()
     {
@@ -225,6 +280,73 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(schemes.isCached(u"slow-dark/light"_s), 3000);
         QTest::qWait(20);
         QVERIFY(sameScheme(resolver.scheme(), *cached->scheme));
+    }
+
+    void logoLimits_data()
+    {
+        QTest::addColumn<QUrl>("source");
+        QTest::addColumn<int>("status");
+        const int ready = int(StationLogoImage::Status::Ready), error = int(StationLogoImage::Status::Error);
+        QTest::newRow("at the largest side") << _server.url(u"/square.png"_s) << ready;
+        QTest::newRow("declares 30000 x 30000") << _server.url(u"/huge.png"_s) << error;
+        QTest::newRow("declares one column too many") << _server.url(u"/wide.png"_s) << error;
+        QTest::newRow("body over the limit") << _server.url(u"/heavy.png"_s) << error;
+        QTest::newRow("file address from a station") << QUrl(u"file:<png>"_s) << error;
+        QTest::newRow("shipped logo") << QUrl(u"qrc:/assets/logos/ert-proto.png"_s) << ready;
+    }
+
+    void logoLimits()
+    {
+        QFETCH(QUrl, source);
+        QFETCH(int, status);
+        QTemporaryDir folder;
+        if (source.toString() == u"file:<png>"_s) {
+            QFile png(folder.filePath(u"logo.png"_s));
+            QVERIFY(png.open(QIODevice::WriteOnly));
+            png.write(pngOf(Qt::darkGreen));
+            png.close();
+            source = QUrl::fromLocalFile(png.fileName());
+        }
+        QQmlEngine engine;
+        engine.addImportPath(u":/"_s);
+        QQmlComponent component(&engine);
+        component.setData(
+            "import Brizolet\nStationLogoImage { width: 52; height: 52; pixelSize: 52 }", QUrl());
+        std::unique_ptr<QObject> logo(component.createWithInitialProperties({ { u"source"_s, source } }));
+        QVERIFY2(logo, qPrintable(component.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(logo->property("status").toInt() == int(StationLogoImage::Status::Ready)
+                || logo->property("status").toInt() == int(StationLogoImage::Status::Error),
+            10000);
+        QCOMPARE(logo->property("status").toInt(), status);
+    }
+
+    void logoDecodesAwayFromTheGuiThread()
+    {
+        const auto threadCpuMs = [] {
+            timespec spec {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+            return qint64(spec.tv_sec) * 1000 + spec.tv_nsec / 1000000;
+        };
+        // Within the limits, and still a lot of rows to decode.
+        const QByteArray bytes = declaredPng(4096, 4096);
+        _server.setAnswer(u"/big.png"_s, Answer::ok(bytes, "image/png"));
+        qint64 started = threadCpuMs();
+        QVERIFY(!StationLogoImage::decode(bytes, 52).isNull());
+        const qint64 decodeMs = threadCpuMs() - started;
+
+        QQmlEngine engine;
+        engine.addImportPath(u":/"_s);
+        QQmlComponent component(&engine);
+        component.setData(
+            "import Brizolet\nStationLogoImage { width: 52; height: 52; pixelSize: 52 }", QUrl());
+        started = threadCpuMs();
+        std::unique_ptr<QObject> logo(
+            component.createWithInitialProperties({ { u"source"_s, _server.url(u"/big.png"_s) } }));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            logo->property("status").toInt(), int(StationLogoImage::Status::Ready), 10000);
+        const qint64 guiMs = threadCpuMs() - started;
+        QVERIFY2(
+            guiMs * 2 < decodeMs, qPrintable(u"GUI thread %1 ms, decoding %2 ms"_s.arg(guiMs).arg(decodeMs)));
     }
 
     void engineImagesComeFromTheDiskCacheWithTheUserAgent()

@@ -104,6 +104,11 @@ private Q_SLOTS:
         QTest::newRow("genres a string")
             << json("[{'id':'a','name':'A','streamUrl':'http://a','genres':'pop'}]")
             << u"Not a station list: Station field \"genres\" must be an array"_s;
+        QTest::newRow("a stream off the web") << json(
+            "[{'id':'a','name':'A','streamUrl':'http://a'},{'id':'b','name':'B','streamUrl':'file:///dev/"
+            "zero'}]") << u"Not an http or https stream address: file:///dev/zero"_s;
+        QTest::newRow("a stream without a host") << json("[{'id':'a','name':'A','streamUrl':'https://'}]")
+                                                 << u"Not an http or https stream address: https://"_s;
     }
 
     void parseErrors()
@@ -120,6 +125,7 @@ private Q_SLOTS:
         QTest::newRow("only whitespace") << u"  \n"_s;
         QTest::newRow("cut short") << json("[{'id':'a',");
         QTest::newRow("trailing comma") << json("[{'id':'a','name':'A','streamUrl':'u'},]");
+        QTest::newRow("cut short after a wrong record") << json("[5,{'id':");
     }
 
     void malformedJsonKeepsTheParsersError()
@@ -159,7 +165,7 @@ private Q_SLOTS:
     void beforeLoadEveryLogoAssetIsDropped()
     {
         const QList<Station> stations = CuratedRepository().parse(
-            json("[{'id':'a','name':'A','streamUrl':'u','logoAsset':'ert-proto.png'}]"));
+            json("[{'id':'a','name':'A','streamUrl':'http://u','logoAsset':'ert-proto.png'}]"));
         QCOMPARE(stations.first().logoAsset(), std::nullopt);
     }
 };

@@ -1,3 +1,4 @@
+#include "cpu_timer.h"
 #include "data/favorites_transfer.h"
 #include "test_paths.h"
 
@@ -121,6 +122,9 @@ private Q_SLOTS:
     void decodeQr();
     void inflatedSizeLimit();
     void manyDistinctMembers();
+    void manyElements_data();
+    void manyElements();
+    void payloadDecodedOnce();
     void qrVersion_data();
     void qrVersion();
     void symbolScansBack_data();
@@ -231,15 +235,33 @@ void TestFavoritesTransfer::decodeFile_data()
         marker + uR"("favorites":[)"_s + validStation + uR"(,5,{"id":"b","name":"B"},"c",null,[])"_s + u"]"_s)
                                          << true << QStringList { u"a"_s };
     QTest::newRow("station fields of the wrong type") << file(marker
-        + uR"("favorites":[{"id":"b","name":"B","streamUrl":"u","genres":"news"},
-                     {"id":"c","name":"C","streamUrl":"u","city":7},)"_s
+        + uR"("favorites":[{"id":"b","name":"B","streamUrl":"http://u","genres":"news"},
+                     {"id":"c","name":"C","streamUrl":"http://u","city":7},)"_s
         + validStation + u"]"_s) << true << QStringList { u"a"_s };
     QTest::newRow("repeats kept for the import to judge")
         << file(marker + uR"("favorites":[)"_s + validStation + u","_s + validStation + u"]"_s) << true
         << QStringList { u"a"_s, u"a"_s };
     QTest::newRow("escaped and raw Greek")
-        << file(marker + uR"("favorites":[{"id":"\u03b1","name":"Ράδιο","streamUrl":"u"}])"_s) << true
+        << file(marker + uR"("favorites":[{"id":"\u03b1","name":"Ράδιο","streamUrl":"https://u"}])"_s) << true
         << QStringList { u"α"_s };
+    const auto streams = [&](const QStringList &addresses) {
+        QStringList elements;
+        for (qsizetype i = 0; i < addresses.size(); ++i)
+            elements.append(uR"({"id":"s%1","name":"S","streamUrl":"%2"})"_s.arg(i).arg(addresses.at(i)));
+        return file(marker + uR"("favorites":[)"_s + elements.join(u',') + u"]"_s);
+    };
+    QTest::newRow("streams off the web dropped")
+        << streams({ u"file:///etc/passwd"_s, u"http://ok"_s, u"ftp://h/s"_s, u"/dev/zero"_s,
+               u"HTTPS://Ok/s"_s, u"http://"_s, u"rtsp://h/s"_s, u" https://ok/trimmed "_s, u"u"_s })
+        << true << QStringList { u"s1"_s, u"s4"_s, u"s7"_s };
+    QTest::newRow("the last of repeated lists counts") << file(marker + uR"("favorites":[)"_s + validStation
+        + uR"(],"favorites":[{"id":"b","name":"B","streamUrl":"http://b"}])"_s)
+                                                       << true << QStringList { u"b"_s };
+    QTest::newRow("a later list of the wrong type")
+        << file(marker + uR"("favorites":[)"_s + validStation + uR"(],"favorites":7)"_s) << false
+        << QStringList();
+    QTest::newRow("the last marker counts")
+        << file(uR"("app":"boulaki","app":"other","favorites":[])"_s) << false << QStringList();
 }
 
 void TestFavoritesTransfer::decodeFile()
@@ -284,9 +306,13 @@ void TestFavoritesTransfer::decodeQr_data()
     QTest::newRow("id and custom pair") << payloadOfJson(mixed) << true << mixedRefs;
     QTest::newRow("empty array") << payloadOfJson("[]") << true << QStringList();
     QTest::newRow("padding present") << u"boulaki:1:i44FAA=="_s << true << QStringList();
-    QTest::newRow("elements of other shapes")
-        << payloadOfJson(R"(["a",["x","y","z"],[1,"u"],["N","U"],5,{"id":"b"},null,["only"],[["n"],"u"]])")
-        << true << QStringList { u"id:a"_s, u"custom:N|U"_s };
+    QTest::newRow("elements of other shapes") << payloadOfJson(
+        R"(["a",["x","y","z"],[1,"u"],["N","http://U"],5,{"id":"b"},null,["only"],[["n"],"u"],[]])")
+                                              << true << QStringList { u"id:a"_s, u"custom:N|http://U"_s };
+    QTest::newRow("custom streams off the web skipped")
+        << payloadOfJson(
+               R"([["F","file:///etc/passwd"],"a",["D","/dev/zero"],["H","https://h/s"],["X","x"]])")
+        << true << QStringList { u"id:a"_s, u"custom:H|https://h/s"_s };
     QTest::newRow("version digit 2") << payloadOfJson(mixed, u"boulaki:2:"_s) << false << QStringList();
     QTest::newRow("marker in capitals") << payloadOfJson(mixed, u"BOULAKI:1:"_s) << false << QStringList();
     QTest::newRow("text before the marker") << u" "_s + payloadOfJson(mixed) << false << QStringList();
@@ -340,12 +366,12 @@ void TestFavoritesTransfer::manyDistinctMembers()
     timer.start();
 
     const QString file = QString::fromUtf8(R"({"app":"boulaki",)" + members + R"("favorites":[{"id":"a",)"
-        + members + R"("name":"A","streamUrl":"u","city":"Αθήνα"}]})");
+        + members + R"("name":"A","streamUrl":"http://u","city":"Αθήνα"}]})");
     const auto stations = FavoritesTransfer::decodeFile(file);
     QVERIFY(stations);
     QCOMPARE(stations->size(), 1);
     QCOMPARE(toQString(stations->first().toJson().dump()),
-        uR"({"id":"a","name":"A","streamUrl":"u","city":"Αθήνα","genres":[],"source":"curated"})"_s);
+        uR"({"id":"a","name":"A","streamUrl":"http://u","city":"Αθήνα","genres":[],"source":"curated"})"_s);
 
     const auto refs = FavoritesTransfer::decodeQr(
         payloadOfJson("[{" + members.first(members.size() / 2) + R"("id":"b"},"a"])"));
@@ -354,6 +380,64 @@ void TestFavoritesTransfer::manyDistinctMembers()
 
     // Linear parsing takes well under a second here even with sanitizers; quadratic took minutes.
     QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestFavoritesTransfer::manyElements_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::newRow("empty objects") << QByteArray("{}");
+    QTest::newRow("objects of one unread member") << QByteArray(R"({"x":[1]})");
+    QTest::newRow("arrays") << QByteArray("[0]");
+    QTest::newRow("stations") << QByteArray(R"({"id":"a","name":"A","streamUrl":"http://a","genres":["x"]})");
+}
+
+void TestFavoritesTransfer::manyElements()
+{
+    // Each element ended once cost a walk over the whole list: 200000 took seconds, and a payload
+    // inflating to just under the limit half a minute.
+    QFETCH(QByteArray, element);
+    const qsizetype fileCount = 200000;
+    QByteArray list = element;
+    for (qsizetype i = 1; i < fileCount; ++i)
+        list += "," + element;
+    const QString file = QString::fromUtf8(R"({"app":"boulaki","favorites":[)" + list + "]}");
+
+    const qsizetype payloadCount = (FavoritesTransfer::maxQrJsonBytes - 2) / (element.size() + 1);
+    QByteArray payloadList = element;
+    for (qsizetype i = 1; i < payloadCount; ++i)
+        payloadList += "," + element;
+    const QString payload = payloadOfJson("[" + payloadList + "]");
+
+    const test::CpuTimer cpu;
+    const auto stations = FavoritesTransfer::decodeFile(file);
+    const auto refs = FavoritesTransfer::_decodeQr(payload);
+    const qint64 used = cpu.elapsedMs();
+    QVERIFY(stations);
+    QCOMPARE(stations->size(), element.contains("streamUrl") ? fileCount : 0);
+    QVERIFY(refs);
+    QVERIFY(refs->isEmpty());
+    // Linear takes a fraction of this even under the sanitizers; quadratic takes minutes.
+    QVERIFY2(used < 8000, qPrintable(u"%1 ms of CPU"_s.arg(used)));
+}
+
+void TestFavoritesTransfer::payloadDecodedOnce()
+{
+    const QByteArray many = "[" + QByteArray(R"("a",)").repeated(100000) + R"("b"])";
+    const QString payload = payloadOfJson(many);
+    const test::CpuTimer first;
+    const auto decoded = FavoritesTransfer::decodeQr(payload);
+    const qint64 firstMs = first.elapsedMs();
+    QVERIFY(decoded);
+    QCOMPARE(decoded->size(), 100001);
+    // The scan screen's check and the import that follows ask for the same payload.
+    const test::CpuTimer second;
+    const auto again = FavoritesTransfer::decodeQr(payload);
+    const qint64 secondMs = second.elapsedMs();
+    QVERIFY(again);
+    QCOMPARE(describe(*again), describe(*decoded));
+    QVERIFY2(secondMs * 10 < firstMs + 10, qPrintable(u"%1 ms, then %2 ms"_s.arg(firstMs).arg(secondMs)));
+    // Another text is decoded afresh, not answered from memory.
+    QVERIFY(!FavoritesTransfer::decodeQr(payload + u"*"_s));
 }
 
 void TestFavoritesTransfer::qrVersion_data()

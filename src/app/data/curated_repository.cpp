@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "data/http.h"
+#include "data/station_json.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -41,22 +42,27 @@ QUrl CuratedRepository::defaultRemoteUrl()
 
 QList<Station> CuratedRepository::_decode(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    Json json;
-    try {
-        json = Json::parse(utf8.constBegin(), utf8.constEnd());
-    } catch (const Json::parse_error &error) {
-        throw StationListFormatError(error.what());
-    }
-    if (!json.is_array())
-        throw StationTypeError("The top level is not an array");
     QList<Station> stations;
-    stations.reserve(qsizetype(json.size()));
-    for (const Json &element : json) {
-        if (!element.is_object())
-            throw StationTypeError("An element of the list is not a JSON object");
-        stations.append(Station::fromJson(element));
-    }
+    // Malformed JSON anywhere wins over a wrong record before it, as when the whole text was parsed
+    // first: the first wrong record is only remembered while the reading goes on.
+    std::optional<StationTypeError> wrongRecord;
+    const auto outcome = station_json::read(text.toUtf8(), {}, [&](Json &&element) {
+        if (wrongRecord)
+            return;
+        try {
+            if (!element.is_object())
+                throw StationTypeError("An element of the list is not a JSON object");
+            stations.append(Station::fromJson(element));
+        } catch (const StationTypeError &error) {
+            wrongRecord = error;
+        }
+    });
+    if (!outcome.error.empty())
+        throw StationListFormatError(outcome.error);
+    if (!outcome.wellFormed)
+        throw StationTypeError("The top level is not an array");
+    if (wrongRecord)
+        throw *wrongRecord;
     return stations;
 }
 
@@ -72,6 +78,13 @@ QList<Station> CuratedRepository::_validated(const QString &text)
     }
     if (stations.isEmpty())
         throw StationListFormatError("Empty station list");
+    // A copy from outside is refused whole for a record that would play from anywhere but the web,
+    // as for any other invalid record.
+    for (const Station &station : std::as_const(stations)) {
+        if (!isWebAddress(station.streamUrl()))
+            throw StationListFormatError(
+                "Not an http or https stream address: " + toStdString(station.streamUrl()));
+    }
     return stations;
 }
 
@@ -112,7 +125,7 @@ QCoro::Task<QString> CuratedRepository::fetchRaw() const
 {
     // Nothing of this object is touched after the request: it may be gone by then.
     const QUrl url = _remoteUrl;
-    const http::Limits limits { .total = _timeLimit };
+    const http::Limits limits { .total = _timeLimit, .maxBodyBytes = maxBodyBytes };
     // A client of its own for this one request, closed with this frame whatever happens.
     QNetworkAccessManager client;
     const http::Response response = co_await http::get(client, url, limits);

@@ -24,6 +24,9 @@ public:
 /// every copy goes through.
 class CuratedRepository {
 public:
+    /// A longer web copy fails like any other failed request.
+    static constexpr qint64 maxBodyBytes = 1024 * 1024;
+
     struct Options {
         QUrl remoteUrl = defaultRemoteUrl();
         QString assetPath = QStringLiteral(":/assets/stations.json");
@@ -44,8 +47,9 @@ public:
     /// The built-in list in file order; remembers which logo assets it names. Throws when the
     /// asset is missing or not a station list (an empty one is accepted).
     [[nodiscard]] QCoro::Task<QList<Station>> load();
-    /// The web copy's text, only when it is a valid, non-empty list. Throws http::HttpError
-    /// ("HTTP 404" for a status other than 200) or StationListFormatError.
+    /// The web copy's text, only when it is a valid, non-empty list of at most maxBodyBytes.
+    /// Throws http::HttpError ("HTTP 404" for a status other than 200, bodyTooLarge) or
+    /// StationListFormatError.
     [[nodiscard]] QCoro::Task<QString> fetchRaw() const;
     /// Validates any copy and drops logo assets that the built-in list does not ship.
     /// Throws StationListFormatError.

@@ -1,6 +1,9 @@
 #include "data/favorites_transfer.h"
 
+#include "data/station_json.h"
+
 #include <QByteArray>
+#include <QMutex>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStringDecoder>
@@ -11,7 +14,6 @@
 #include <array>
 #include <memory>
 #include <new>
-#include <set>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -74,42 +76,6 @@ std::optional<QByteArray> rawInflate(const QByteArray &input, qsizetype limit)
         if (status == Z_STREAM_END)
             return stream.avail_in == 0 ? std::optional(output) : std::nullopt;
     }
-}
-
-// Every key the station reader looks at: its writer emits all of them for a station that has every
-// field.
-const std::set<std::string> &stationKeys()
-{
-    static const std::set<std::string> keys = [] {
-        const Station complete(u"i"_s, u"n"_s, u"s"_s,
-            StationFields { .frequency = u"f"_s, .city = u"c"_s, .logoUrl = u"l"_s, .logoAsset = u"a"_s });
-        const Json object = complete.toJson();
-        std::set<std::string> names;
-        for (auto it = object.begin(); it != object.end(); ++it)
-            names.insert(it.key());
-        return names;
-    }();
-    return keys;
-}
-
-// ordered_json looks keys up by walking the object, so parsing an object of many distinct keys takes
-// quadratic time: a 16 MiB file of them would hold the UI thread for most of an hour. Dropping the
-// members nobody reads while parsing keeps it linear and changes no result, because a dropped
-// member leaves its object an object.
-bool keepFileMember(int depth, Json::parse_event_t event, Json &parsed)
-{
-    if (event != Json::parse_event_t::key)
-        return true;
-    const auto &key = parsed.get_ref<const std::string &>();
-    if (depth == 1)
-        return key == "app" || key == "favorites";
-    return depth == 3 && stationKeys().contains(key);
-}
-
-// Objects in a payload are skipped whole, so none of their members is needed.
-bool keepPayloadMember(int, Json::parse_event_t event, Json &)
-{
-    return event != Json::parse_event_t::key;
 }
 
 bool isValidUtf8(const QByteArray &bytes)
@@ -178,27 +144,27 @@ std::optional<QList<Station>> FavoritesTransfer::decodeFile(const QString &text)
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > maxFileBytes)
         return std::nullopt;
-    const Json root = Json::parse(utf8.cbegin(), utf8.cend(), keepFileMember, false);
-    if (!root.is_object())
-        return std::nullopt;
-    const auto app = root.find("app");
-    if (app == root.end() || !app->is_string() || app->get_ref<const std::string &>() != fileMarker)
-        return std::nullopt;
-    const auto favorites = root.find("favorites");
-    if (favorites == root.end() || !favorites->is_array())
-        return std::nullopt;
     QList<Station> stations;
-    for (const Json &element : *favorites) {
-        if (auto station = _station(element))
-            stations.append(std::move(*station));
-    }
+    const auto outcome = station_json::read(
+        utf8, { .listKey = "favorites", .markerKey = "app" },
+        [&stations](Json &&element) {
+            if (auto station = _station(element))
+                stations.append(std::move(*station));
+        },
+        [&stations] { stations.clear(); });
+    if (!outcome.wellFormed || outcome.marker != fileMarker)
+        return std::nullopt;
     return stations;
 }
 
 std::optional<Station> FavoritesTransfer::_station(const Json &element)
 {
     try {
-        return Station::fromJson(element);
+        Station station = Station::fromJson(element);
+        // Nothing from outside plays from anywhere but the web.
+        if (!isWebAddress(station.streamUrl()))
+            return std::nullopt;
+        return station;
     } catch (const StationTypeError &) {
         return std::nullopt;
     }
@@ -221,6 +187,25 @@ QString FavoritesTransfer::encodeQr(const QList<Station> &favorites)
 
 std::optional<QList<QrRef>> FavoritesTransfer::decodeQr(const QString &text)
 {
+    // The scan screen decodes a payload to accept it, and the import that follows decodes the
+    // same text again: the last answer is kept for it.
+    static QMutex lastLock;
+    static QString lastText;
+    static std::optional<QList<QrRef>> lastRefs;
+    {
+        const QMutexLocker locker(&lastLock);
+        if (!lastText.isNull() && lastText == text)
+            return lastRefs;
+    }
+    std::optional<QList<QrRef>> refs = _decodeQr(text);
+    const QMutexLocker locker(&lastLock);
+    lastText = text.isNull() ? QString(u""_s) : text;
+    lastRefs = refs;
+    return refs;
+}
+
+std::optional<QList<QrRef>> FavoritesTransfer::_decodeQr(const QString &text)
+{
     if (!text.startsWith(qrPrefix))
         return std::nullopt;
     // Characters outside ASCII become bytes that base64 rejects.
@@ -234,19 +219,20 @@ std::optional<QList<QrRef>> FavoritesTransfer::decodeQr(const QString &text)
     const auto json = rawInflate(*decoded, maxQrJsonBytes);
     if (!json || !isValidUtf8(*json))
         return std::nullopt;
-    const Json root = Json::parse(json->cbegin(), json->cend(), keepPayloadMember, false);
-    if (!root.is_array())
-        return std::nullopt;
     QList<QrRef> refs;
-    for (const Json &element : root) {
+    const auto outcome = station_json::read(*json, { .arrayElements = true }, [&refs](Json &&element) {
         if (element.is_string()) {
             refs.append(QrRef::station(toQString(element.get_ref<const std::string &>())));
         } else if (element.is_array() && element.size() == 2 && element[0].is_string()
             && element[1].is_string()) {
-            refs.append(QrRef::custom(toQString(element[0].get_ref<const std::string &>()),
-                toQString(element[1].get_ref<const std::string &>())));
+            QString streamUrl = toQString(element[1].get_ref<const std::string &>());
+            // A custom station that would not play from the web is an element of unknown shape.
+            if (isWebAddress(streamUrl))
+                refs.append(QrRef::custom(toQString(element[0].get_ref<const std::string &>()), streamUrl));
         }
-    }
+    });
+    if (!outcome.wellFormed)
+        return std::nullopt;
     return refs;
 }
 

@@ -64,6 +64,8 @@ public:
     /// The references of a payload, skipping elements of unknown shape; absent when the text is
     /// not a payload of this application.
     [[nodiscard]] static std::optional<QList<QrRef>> decodeQr(const QString &text);
+    /// decodeQr without the memory of the last payload.
+    [[nodiscard]] static std::optional<QList<QrRef>> _decodeQr(const QString &text);
 
     /// The smallest byte-mode QR symbol at level M holding the payload; absent when it does not
     /// fit version 40.

@@ -2,7 +2,10 @@
 
 #include "util/greek_text.h"
 
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include <atomic>
 #include <chrono>
@@ -79,7 +82,67 @@ StationSource sourceOf(const Json &object)
     return StationSource::curated;
 }
 
+QString requiredText(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        throw StationTypeError(
+            "Station field \"" + std::string(key.data(), size_t(key.size())) + "\" must be a string");
+    return value.toString();
+}
+
+std::optional<QString> optionalText(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    if (!value.isString())
+        throw StationTypeError(
+            "Station field \"" + std::string(key.data(), size_t(key.size())) + "\" must be a string or null");
+    return value.toString();
+}
+
+QStringList genreList(const QJsonObject &object)
+{
+    const QJsonValue value = object.value("genres"_L1);
+    if (value.isNull() || value.isUndefined())
+        return {};
+    if (!value.isArray())
+        throw StationTypeError("Station field \"genres\" must be an array");
+    const QJsonArray array = value.toArray();
+    QStringList genres;
+    genres.reserve(array.size());
+    for (const QJsonValue &genre : array) {
+        if (!genre.isString())
+            throw StationTypeError("Station field \"genres\" must hold strings");
+        genres.append(genre.toString());
+    }
+    return genres;
+}
+
+StationSource sourceOf(const QJsonObject &object)
+{
+    const QJsonValue value = object.value("source"_L1);
+    if (value == u"radioBrowser"_s)
+        return StationSource::radioBrowser;
+    if (value == u"custom"_s)
+        return StationSource::custom;
+    return StationSource::curated;
+}
+
 } // namespace
+
+bool isWebAddress(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    // The cheap test first: directory lists run every record through this.
+    if (!trimmed.startsWith(u"http://"_s, Qt::CaseInsensitive)
+        && !trimmed.startsWith(u"https://"_s, Qt::CaseInsensitive))
+        return false;
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
+}
 
 QString toQString(const std::string &utf8)
 {
@@ -135,6 +198,20 @@ Station Station::fromJson(const Json &object)
             .genres = genreList(object),
             .logoUrl = optionalText(object, "logoUrl"),
             .logoAsset = optionalText(object, "logoAsset"),
+            .source = sourceOf(object),
+        });
+}
+
+Station Station::fromJson(const QJsonObject &object)
+{
+    return Station(requiredText(object, "id"_L1), requiredText(object, "name"_L1),
+        requiredText(object, "streamUrl"_L1),
+        Fields {
+            .frequency = optionalText(object, "frequency"_L1),
+            .city = optionalText(object, "city"_L1),
+            .genres = genreList(object),
+            .logoUrl = optionalText(object, "logoUrl"_L1),
+            .logoAsset = optionalText(object, "logoAsset"_L1),
             .source = sourceOf(object),
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,8 @@ public:
         const QString &name, const QString &streamUrl, const std::optional<QString> &id = std::nullopt);
     /// Throws StationTypeError on a missing required field or a field of the wrong type.
     [[nodiscard]] static Station fromJson(const Json &object);
+    /// fromJson for a record read by Qt's JSON reader, which keeps lone surrogates of its strings.
+    [[nodiscard]] static Station fromJson(const QJsonObject &object);
     /// Maps one Radio Browser directory record; absent when the record is rejected.
     /// Throws StationTypeError when a field has the wrong JSON type.
     [[nodiscard]] static std::optional<Station> fromRadioBrowser(const Json &record);
@@ -111,6 +114,9 @@ private:
 }
 
 [[nodiscard]] QString toQString(const std::string &utf8);
+/// An absolute http or https address with a host: the only stream and logo addresses taken from
+/// outside data (the same rule as the custom station form).
+[[nodiscard]] bool isWebAddress(const QString &text);
 [[nodiscard]] std::string toStdString(const QString &text);
 
 } // namespace brizolet

@@ -170,7 +170,8 @@ template<typename Record> std::optional<Station> mapRecord(const Record &record)
 
     const QString streamUrl = (resolved.trimmed().isEmpty() ? url : resolved).trimmed();
     const QString name = rawName.trimmed();
-    if (streamUrl.isEmpty() || name.isEmpty() || kbps > 1000)
+    // A stream that is not on the web (file:, a device, a local pipe) is never handed to the player.
+    if (streamUrl.isEmpty() || name.isEmpty() || kbps > 1000 || !isWebAddress(streamUrl))
         return std::nullopt;
 
     std::optional<QString> frequency;

@@ -1,6 +1,7 @@
 #include "state/favorites_transfer_ui.h"
 
 #include "data/favorites_transfer.h"
+#include "util/off_thread.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -146,40 +147,51 @@ QCoro::Task<void> FavoritesTransferUi::_exportFile(QPointer<QQuickItem> context)
         choice.status == FileChoice::Status::chosen ? exportedText(int(favorites.size())) : exportFailed);
 }
 
+std::optional<QList<Station>> FavoritesTransferUi::_readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > FavoritesTransfer::maxFileBytes)
+        return std::nullopt;
+    // One byte past the limit tells a file that grew since its size was read.
+    const QByteArray bytes = file.read(FavoritesTransfer::maxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > FavoritesTransfer::maxFileBytes)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return FavoritesTransfer::decodeFile(text);
+}
+
 QCoro::Task<void> FavoritesTransferUi::_importFile(QPointer<QQuickItem> context)
 {
     const FileChoice choice = co_await _dialogs.openFile(context, u"Εισαγωγή αγαπημένων"_s, fileExtension);
     if (choice.status == FileChoice::Status::cancelled)
         co_return;
+    const QPointer<FavoritesTransferUi> self(this);
     std::optional<QList<Station>> stations;
     if (choice.status == FileChoice::Status::chosen) {
-        QFile file(choice.path);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= FavoritesTransfer::maxFileBytes) {
-            QStringDecoder utf8(QStringDecoder::Utf8);
-            const QString text = utf8(file.readAll());
-            if (!utf8.hasError() && file.error() == QFileDevice::NoError)
-                stations = FavoritesTransfer::decodeFile(text);
-        }
+        // A file at the size limit takes longer than a frame to read.
+        stations = co_await offThread([path = choice.path] { return _readFile(path); });
     }
-    if (!_shown(context))
+    if (!self || !_shown(context))
         co_return;
     if (!stations) {
         _snack(context, notAFavoritesFile);
         co_return;
     }
-    QList<Station> latest;
-    latest.reserve(stations->size());
-    for (const Station &station : *stations)
-        latest.append(_stations.latest(station));
     auto *pending = new ImportPending(_stations);
-    pending->finish(ImportResult(0, std::move(latest)));
+    pending->finish(ImportResult(0, _stations.latest(*stations)));
     _confirm(context, pending);
 }
 
 QCoro::Task<void> FavoritesTransferUi::_importQr(QPointer<QQuickItem> context, QString payload)
 {
-    std::optional<QList<QrRef>> references = FavoritesTransfer::decodeQr(payload);
-    if (!references || !_shown(context))
+    const QPointer<FavoritesTransferUi> self(this);
+    // The scan screen has just decoded the same payload: this finds its result.
+    std::optional<QList<QrRef>> references
+        = co_await offThread([payload = std::move(payload)] { return FavoritesTransfer::decodeQr(payload); });
+    if (!self || !references || !_shown(context))
         co_return;
     QPointer<ImportPending> pending = new ImportPending(_stations);
     _confirm(context, pending);

@@ -97,6 +97,10 @@ public:
     QCoro::Task<void> _importFile(QPointer<QQuickItem> context);
     QCoro::Task<void> _importQr(QPointer<QQuickItem> context, QString payload);
 
+    /// The favorites of the file at `path`; absent when it cannot be read or is not a favorites
+    /// file. Safe on any thread.
+    [[nodiscard]] static std::optional<QList<Station>> _readFile(const QString &path);
+
 private:
     [[nodiscard]] static bool _shown(const QPointer<QQuickItem> &context);
     static void _snack(QQuickItem *context, const QString &text);

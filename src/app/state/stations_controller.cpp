@@ -25,10 +25,24 @@ qsizetype indexOfId(const QList<Station> &stations, const QString &id)
 }
 
 // The duplicate rule of imports: the same id, or two custom stations with one stream address.
-bool sameImported(const Station &a, const Station &b)
-{
-    return a.id() == b.id() || (a.isCustom() && b.isCustom() && a.streamUrl() == b.streamUrl());
-}
+class ImportedKeys {
+public:
+    [[nodiscard]] bool contains(const Station &station) const
+    {
+        return _ids.contains(station.id())
+            || (station.isCustom() && _customStreams.contains(station.streamUrl()));
+    }
+    void insert(const Station &station)
+    {
+        _ids.insert(station.id());
+        if (station.isCustom())
+            _customStreams.insert(station.streamUrl());
+    }
+
+private:
+    QSet<QString> _ids;
+    QSet<QString> _customStreams;
+};
 
 } // namespace
 
@@ -408,12 +422,16 @@ void StationsController::setFavorites(const QList<Station> &stations)
 
 QList<Station> StationsController::_without(const QList<Station> &existing, const QList<Station> &incoming)
 {
+    // Hashed: an import may hold a hundred thousand stations.
+    ImportedKeys seen;
+    for (const Station &station : existing)
+        seen.insert(station);
     QList<Station> kept;
     for (const Station &station : incoming) {
-        const auto same = [&](const Station &other) { return sameImported(station, other); };
-        if (std::none_of(existing.cbegin(), existing.cend(), same)
-            && std::none_of(kept.cbegin(), kept.cend(), same))
-            kept.append(station);
+        if (seen.contains(station))
+            continue;
+        kept.append(station);
+        seen.insert(station);
     }
     return kept;
 }
@@ -439,6 +457,21 @@ Station StationsController::latest(const Station &station) const
 {
     const qsizetype position = indexOfId(_curated, station.id());
     return position >= 0 ? _curated.at(position) : station;
+}
+
+QList<Station> StationsController::latest(const QList<Station> &stations) const
+{
+    QHash<QString, qsizetype> curatedById;
+    curatedById.reserve(_curated.size());
+    for (qsizetype i = _curated.size() - 1; i >= 0; --i)
+        curatedById.insert(_curated.at(i).id(), i); // the first of equal ids wins, as in latest()
+    QList<Station> result;
+    result.reserve(stations.size());
+    for (const Station &station : stations) {
+        const auto it = curatedById.constFind(station.id());
+        result.append(it == curatedById.cend() ? station : _curated.at(*it));
+    }
+    return result;
 }
 
 QCoro::Task<QHash<QString, Station>> StationsController::_radioBrowserById()

@@ -144,6 +144,8 @@ public:
     Q_INVOKABLE QList<brizolet::Station> replaceFavorites(const QList<brizolet::Station> &stations);
     /// The curated station with the same id, else the station itself.
     [[nodiscard]] Q_INVOKABLE brizolet::Station latest(const brizolet::Station &station) const;
+    /// latest for each station, in order.
+    [[nodiscard]] QList<Station> latest(const QList<Station> &stations) const;
     /// Never fails: references that find no station count as missing. Changes no state.
     QCoro::Task<ImportResult> resolveQr(QList<QrRef> references);
 

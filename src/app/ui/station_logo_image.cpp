@@ -1,13 +1,18 @@
 #include "ui/station_logo_image.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QQmlEngine>
+#include <QThreadPool>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +23,10 @@ namespace {
 QImage readScaled(QImageReader &reader, int maxSide)
 {
     const QSize original = reader.size();
+    // The header's word is all there is to go on before paying for the decode.
+    if (!original.isValid() || original.width() > StationLogoImage::maxDeclaredSide
+        || original.height() > StationLogoImage::maxDeclaredSide)
+        return {};
     if (maxSide > 0 && original.isValid() && (original.width() > maxSide || original.height() > maxSide))
         reader.setScaledSize(original.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
     QImage image = reader.read();
@@ -47,6 +56,47 @@ QImage StationLogoImage::decode(const QByteArray &bytes, int maxSide)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return readScaled(reader, maxSide);
+}
+
+void StationLogoImage::decodeLater(
+    const QByteArray &bytes, int maxSide, QObject *context, std::function<void(const QImage &)> done)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    auto *watcher = new QFutureWatcher<QImage>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->future().resultCount() > 0 ? watcher->result() : QImage());
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, bytes, maxSide] {
+        promise->addResult(decode(bytes, maxSide));
+        promise->finish();
+    });
+}
+
+void StationLogoImage::limitBody(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > maxBodyBytes || total > maxBodyBytes) {
+            // Queued: aborting inside the reply's own signal would finish it in the middle of it.
+            // By then it may have failed on its own, and must not be failed twice.
+            QMetaObject::invokeMethod(
+                reply,
+                [reply] {
+                    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+                        reply->abort();
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+QByteArray StationLogoImage::body(QNetworkReply *reply)
+{
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maxBodyBytes)
+        return {};
+    return reply->read(maxBodyBytes + 1);
 }
 
 QImage StationLogoImage::decodeFile(const QString &path, int maxSide)
@@ -134,7 +184,9 @@ void StationLogoImage::_cancel()
         QNetworkReply *reply = _reply;
         _reply.clear();
         reply->disconnect(this);
-        reply->abort();
+        // A reply that has already failed must not be failed again by an abort.
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
     }
 }
@@ -148,7 +200,8 @@ void StationLogoImage::_load()
         update();
         return;
     }
-    const QString path = localPath(_source);
+    ++_generation;
+    const QString path = _source.scheme() == u"qrc"_s ? localPath(_source) : QString();
     if (!path.isEmpty()) {
         _image = decodeFile(path, _pixelSize);
         _setStatus(_image.isNull() ? Status::Error : Status::Ready);
@@ -165,6 +218,7 @@ void StationLogoImage::_load()
     QNetworkRequest request(_source);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = engine->networkAccessManager()->get(request);
+    limitBody(reply);
     _reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _onReply(reply); });
     _setStatus(Status::Loading);
@@ -177,10 +231,20 @@ void StationLogoImage::_onReply(QNetworkReply *reply)
     if (reply != _reply)
         return;
     _reply.clear();
-    if (reply->error() == QNetworkReply::NoError)
-        _image = decode(reply->readAll(), _pixelSize);
-    _setStatus(_image.isNull() ? Status::Error : Status::Ready);
-    update();
+    const QByteArray bytes = body(reply);
+    if (bytes.isEmpty()) {
+        _setStatus(Status::Error);
+        update();
+        return;
+    }
+    // Still Loading meanwhile: the square keeps its placeholder.
+    decodeLater(bytes, _pixelSize, this, [this, generation = _generation](const QImage &image) {
+        if (generation != _generation)
+            return;
+        _image = image;
+        _setStatus(_image.isNull() ? Status::Error : Status::Ready);
+        update();
+    });
 }
 
 void StationLogoImage::_setStatus(Status status)

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QtQml/qqml.h>
 
+#include <functional>
+
 class QNetworkReply;
 
 namespace brizolet {
@@ -50,12 +52,25 @@ public:
 
     void paint(QPainter *painter) override;
 
+    /// A logo declaring a larger side is not decoded: its decoding alone would take seconds.
+    static constexpr int maxDeclaredSide = 4096;
+    /// A longer download is not a logo.
+    static constexpr qint64 maxBodyBytes = 2 * 1024 * 1024;
+
     /// Decodes image bytes so that the result fits in maxSide × maxSide (never enlarged); a null
-    /// image when the bytes are not an image.
+    /// image when the bytes are not an image or declare a side over maxDeclaredSide.
     [[nodiscard]] static QImage decode(const QByteArray &bytes, int maxSide);
+    /// decode on the thread pool; `done` runs later on `context`'s thread, unless context is gone.
+    static void decodeLater(
+        const QByteArray &bytes, int maxSide, QObject *context, std::function<void(const QImage &)> done);
+    /// Makes `reply` fail once its body is known to pass maxBodyBytes.
+    static void limitBody(QNetworkReply *reply);
+    /// The body of a finished logo download; empty when it failed or is over the limit.
+    [[nodiscard]] static QByteArray body(QNetworkReply *reply);
     /// The same for a file or resource path.
     [[nodiscard]] static QImage decodeFile(const QString &path, int maxSide);
-    /// ":/x" for "qrc:/x" and the local path for "file:"; empty for other addresses.
+    /// ":/x" for "qrc:/x" and the local path for "file:"; empty for other addresses. Only the
+    /// app's own resources are opened: a local path from a station could name a FIFO or a device.
     [[nodiscard]] static QString localPath(const QUrl &url);
 
 Q_SIGNALS:
@@ -82,6 +97,8 @@ private:
     Status _status = Status::Null;
     QImage _image;
     QPointer<QNetworkReply> _reply;
+    /// Tells a decode that finishes after the source changed from the current one.
+    quint64 _generation = 0;
 };
 
 } // namespace brizolet

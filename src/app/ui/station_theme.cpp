@@ -93,19 +93,25 @@ void StationSchemes::_fromWeb(
     request.setHeader(QNetworkRequest::UserAgentHeader, config::userAgent());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = _network->get(request);
+    StationLogoImage::limitBody(reply);
     auto *limit = new QTimer(reply);
     limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(limit, &QTimer::timeout, reply, [reply] {
+        // A reply that has failed on its own is only waiting to finish: failing it again is an error.
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+            reply->abort();
+    });
     limit->start(_timeLimit);
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, station, brightness, receiver, done = std::move(done)] {
             reply->deleteLater();
-            QImage image;
-            if (reply->error() == QNetworkReply::NoError)
-                image = StationLogoImage::decode(reply->readAll(), sampleSide);
-            const ColorScheme scheme
-                = image.isNull() ? fallbackScheme(station, brightness) : schemeFromImage(image, brightness);
-            _complete(keyOf(station, brightness), scheme, receiver, done);
+            // Decoded away from the GUI thread: even a logo within the limits may take a while.
+            StationLogoImage::decodeLater(StationLogoImage::body(reply), sampleSide, this,
+                [this, station, brightness, receiver, done](const QImage &image) {
+                    const ColorScheme scheme = image.isNull() ? fallbackScheme(station, brightness)
+                                                              : schemeFromImage(image, brightness);
+                    _complete(keyOf(station, brightness), scheme, receiver, done);
+                });
         });
 }
 

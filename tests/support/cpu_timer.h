@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <ctime>
+
+namespace brizolet::test {
+
+/// CPU time of the calling thread since construction: unlike wall time, it does not grow when
+/// other processes load the machine.
+class CpuTimer {
+public:
+    CpuTimer()
+        : _start(now())
+    { }
+
+    [[nodiscard]] qint64 elapsedMs() const { return (now() - _start) / 1000000; }
+
+private:
+    static qint64 now()
+    {
+        timespec spec {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+        return qint64(spec.tv_sec) * 1000000000 + spec.tv_nsec;
+    }
+
+    qint64 _start;
+};
+
+} // namespace brizolet::test
