@@ -151,8 +151,8 @@ private Q_SLOTS:
 
     void byteOrderMarkInStringKept()
     {
-        const auto answer
-            = radio_browser_answer::read("[{\"name\":\"\xEF\xBB\xBF" "a\",\"url\":\"x\\n\xEF\xBB\xBF\"}]");
+        const auto answer = radio_browser_answer::read("[{\"name\":\"\xEF\xBB\xBF"
+                                                       "a\",\"url\":\"x\\n\xEF\xBB\xBF\"}]");
         QCOMPARE(answer.records.first().fields[DirectoryRecord::name].text, u"\uFEFFa"_s);
         QCOMPARE(answer.records.first().fields[DirectoryRecord::url].text, u"x\n\uFEFF"_s);
     }
