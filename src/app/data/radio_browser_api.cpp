@@ -118,9 +118,7 @@ QCoro::Task<radio_browser_answer::StationsAnswer> RadioBrowserApi::_getJson(QUrl
     const std::weak_ptr<const bool> alive = _alive;
     QNetworkAccessManager *const client = _client;
     const QString scheme = _settings.scheme;
-    const http::Limits limits {
-        .total = _settings.timeLimit, .maxBodyBytes = maxStationsBytes
-    };
+    const http::Limits limits { .total = _settings.timeLimit, .maxBodyBytes = maxStationsBytes };
     const QStringList hosts = co_await _serverHosts();
 
     QString lastError = u"No directory mirror to ask"_s;
