@@ -1,8 +1,12 @@
 #include "app_main.h"
 #include "build_config.h"
+#include "command_line.h"
 #include "content/fonts.h"
 #include "platform.h"
 #include "ui/window_limits.h"
+#ifndef Q_OS_WIN
+#include "single_instance.h"
+#endif
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -135,6 +139,14 @@ QCoro::Task<void> start(QQuickView &view, TitleBarSignal &titleBar)
 
 int main(int argc, char *argv[])
 {
+    const auto command
+        = brizolet::host::readCommandLine(argc, argv, QString::fromUtf16(brizolet::build::version));
+    if (command.action != brizolet::host::CommandLine::Action::run) {
+        std::fputs(command.text.toLocal8Bit().constData(),
+            command.action == brizolet::host::CommandLine::Action::error ? stderr : stdout);
+        return command.exitCode;
+    }
+
     brizolet::host::ProcessSetup process;
 
     qtHandler = qInstallMessageHandler(exitOnFatal);
@@ -144,6 +156,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(u"Μπουλάκι"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf16(brizolet::build::version));
     QGuiApplication::setDesktopFileName(QString::fromUtf16(BRIZOLET_DESKTOP_ID));
+#ifndef Q_OS_WIN
+    // A second start brings the first one's window to the front instead of opening another.
+    brizolet::host::SingleInstance instance(QString::fromUtf16(BRIZOLET_DESKTOP_ID));
+    if (instance.claim() == brizolet::host::SingleInstance::Role::handedOver)
+        return 0;
+#endif
 
     // Without a graphics device OpenGL is a software rasteriser, slower to start and ~100 MiB
     // larger than Qt Quick's own software renderer, which then draws the window instead. An
@@ -168,6 +186,18 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(qtHandler);
     if (!view.handle())
         return 1;
+
+#ifndef Q_OS_WIN
+    instance.onActivate = [&view] {
+        // Before start() has shown the window, it comes to the front anyway.
+        if (!view.isVisible())
+            return;
+        if (view.windowStates() & Qt::WindowMinimized)
+            view.showNormal();
+        view.raise();
+        view.requestActivate();
+    };
+#endif
 
     TitleBarSignal titleBarSignal;
     const brizolet::host::TitleBarTheme titleBar(

@@ -1,6 +1,7 @@
-// libFuzzer target: a directory answer through the app's reader, the record mapping and the
-// de-duplication. The reader is also checked against nlohmann's parser: both must accept the same
-// texts (apart from the differences listed below) and map every record alike.
+// libFuzzer target: a directory answer through the app's reader (simdjson's on-demand parser with
+// the app's checks of each value), the record mapping and the de-duplication. The reader is also
+// checked against nlohmann's parser: both must accept the same texts (apart from the differences
+// listed below) and map every record alike.
 
 #include "data/radio_browser_answer.h"
 #include "data/radio_browser_api.h"
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // numbers, does not skip a byte order mark, and reads on past a NUL byte where nlohmann
         // takes it for the end of the text.
         const bool known = readerError.find("nested too deeply") != std::string::npos
-            || std::memchr(data, 0, size) != nullptr || nlohmannError.find("surrogate") != std::string::npos
+            || readerError.find("too deep") != std::string::npos || std::memchr(data, 0, size) != nullptr
+            || nlohmannError.find("surrogate") != std::string::npos
             || nlohmannError.find("out_of_range.406") != std::string::npos
             || (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0);
         check(known);

@@ -281,9 +281,8 @@ private Q_SLOTS:
             << QStringList { u"QT_SCALE_FACTOR=1.5"_s } << 0 << QStringList() << QRect(300, 90, 690, 1290);
         QTest::newRow("screen at 144 dpi")
             << QStringList() << 144 << QStringList() << QRect(300, 90, 690, 1290);
-        QTest::newRow("command-line arguments are passed on, not read")
-            << QStringList() << 0 << QStringList { u"--mode"_s, u"dark"_s, u"Μπουλάκι.m3u"_s }
-            << QRect(200, 60, 460, 860);
+        QTest::newRow("Qt's own options are left to Qt")
+            << QStringList() << 0 << QStringList { u"-platform"_s, u"xcb"_s } << QRect(200, 60, 460, 860);
     }
 
     void windowAtItsPlaceAndSize()
@@ -372,6 +371,133 @@ private Q_SLOTS:
         }
 
         QCOMPARE(closeAndWait(*process, window->id), 0);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // expected on standard output, as a pattern
+        QTest::addColumn<QString>("err"); // expected on standard error, as a pattern
+        const QString version = QRegularExpression::escape(QString::fromUtf8(BRIZOLET_VERSION));
+        const QString help = u"^Χρήση: brizolet \\[επιλογές\\]\n(.|\n)*-h, --help(.|\n)*-v, --version"_s;
+        const QString seeHelp = u"\nΔείτε «brizolet --help» για τις επιλογές.\n$"_s;
+        QTest::newRow("--help") << QStringList { u"--help"_s } << 0 << help << u"^$"_s;
+        QTest::newRow("-h") << QStringList { u"-h"_s } << 0 << help << u"^$"_s;
+        QTest::newRow("--version") << QStringList { u"--version"_s } << 0 << u"^brizolet %1\n$"_s.arg(version)
+                                   << u"^$"_s;
+        QTest::newRow("-v") << QStringList { u"-v"_s } << 0 << u"^brizolet %1\n$"_s.arg(version) << u"^$"_s;
+        QTest::newRow("help before an unknown option") << QStringList { u"--help"_s,
+            u"--mode"_s } << 2 << u"^$"_s << u"^brizolet: άγνωστη επιλογή «--mode»"_s + seeHelp;
+        QTest::newRow("unknown long option") << QStringList { u"--mode"_s, u"dark"_s } << 2 << u"^$"_s
+                                             << u"^brizolet: άγνωστη επιλογή «--mode»"_s + seeHelp;
+        QTest::newRow("unknown short option")
+            << QStringList { u"-x"_s } << 2 << u"^$"_s << u"^brizolet: άγνωστη επιλογή «-x»"_s + seeHelp;
+        QTest::newRow("an argument") << QStringList { u"Μπουλάκι.m3u"_s } << 2 << u"^$"_s
+                                     << u"^brizolet: το πρόγραμμα δεν δέχεται ορίσματα: «Μπουλάκι.m3u»"_s
+                + seeHelp;
+        QTest::newRow("a value for --version")
+            << QStringList { u"--version=2"_s } << 2 << u"^$"_s
+            << u"^brizolet: η επιλογή «--version» δεν παίρνει τιμή"_s + seeHelp;
+        QTest::newRow("Qt's option without its value")
+            << QStringList { u"-platform"_s } << 2 << u"^$"_s
+            << u"^brizolet: λείπει η τιμή της επιλογής «-platform»"_s + seeHelp;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        // No display and no bus: what the command line asks for needs neither.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=%1"_s.arg(_dir.filePath(u"no-bus"_s)));
+        env.insert(u"LANG"_s, u"C.UTF-8"_s);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        startChild(process, QString::fromUtf8(BRIZOLET_HOST_PATH), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY2(QRegularExpression(out).match(stdOut).hasMatch(), qPrintable(stdOut));
+        QVERIFY2(QRegularExpression(err).match(stdErr).hasMatch(), qPrintable(stdErr));
+    }
+
+    // The position of `window` among the root's children, bottom first; -1 when not there.
+    int stackingIndex(xcb_window_t window)
+    {
+        xcb_connection_t *connection = xcb_connect(qPrintable(_display), nullptr);
+        const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+        if (!tree)
+            return -1;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        int index = -1;
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (children[i] == window)
+                index = i;
+        }
+        std::free(tree);
+        return index;
+    }
+
+    void secondStartHandsOver()
+    {
+        setPortal(false);
+        auto first = launch();
+        const auto *window = shownWindow(*first);
+        QVERIFY2(window, "no window with content appeared");
+        QTRY_COMPARE(_watch->focusedWindow(), window->id);
+
+        // Another program's window goes over it.
+        xcb_connection_t *connection = xcb_connect(qPrintable(_display), nullptr);
+        const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const xcb_window_t cover = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, cover, root, 0, 0, 1600, 1500, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(connection, cover);
+        xcb_flush(connection);
+        QTRY_VERIFY(stackingIndex(cover) > stackingIndex(window->id));
+
+        // A second start hands over and ends; the first window comes to the front.
+        auto second = launch();
+        const auto secondPid = std::uint32_t(second->processId());
+        QVERIFY(second->waitForFinished(startTimeoutMs));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        _watch->poll();
+        QVERIFY2(!_watch->mappedWindowOf(secondPid), "the second start showed a window");
+        QTRY_VERIFY(stackingIndex(window->id) > stackingIndex(cover));
+        QCOMPARE(first->state(), QProcess::Running);
+
+        xcb_destroy_window(connection, cover);
+        xcb_flush(connection);
+        QCOMPARE(closeAndWait(*first, window->id), 0);
+    }
+
+    void withoutSessionBusEachStartRuns()
+    {
+        setPortal(false);
+        const QStringList noBus { u"DBUS_SESSION_BUS_ADDRESS=unix:path=%1"_s.arg(
+            _dir.filePath(u"no-bus"_s)) };
+        auto first = launch(noBus);
+        const auto *firstWindow = shownWindow(*first);
+        QVERIFY2(firstWindow, "the first start showed no window");
+        auto second = launch(noBus);
+        const auto *secondWindow = shownWindow(*second);
+        QVERIFY2(secondWindow, "the second start showed no window");
+        QVERIFY(secondWindow->id != firstWindow->id);
+        QCOMPARE(closeAndWait(*second, secondWindow->id), 0);
+        QCOMPARE(closeAndWait(*first, firstWindow->id), 0);
     }
 
     void exitCodeOneWithoutWindowSystem()

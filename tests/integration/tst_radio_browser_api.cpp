@@ -131,6 +131,11 @@ private Q_SLOTS:
         QTest::newRow("connection dropped") << Answer::drop() << true;
         QTest::newRow("two good names")
             << Answer::ok(json("[{'name':'HOST'},{'name':'b.example'}]")) << false;
+        // The list may take 64 KiB; more fails the request. (HOST grows by the port's digits.)
+        const QByteArray list = json("[{'name':'HOST'},{'name':'b.example'}");
+        const int room = 64 * 1024 - int(list.size()) - 1;
+        QTest::newRow("near 64 KiB") << Answer::ok(list + QByteArray(room - 20, ' ') + "]") << false;
+        QTest::newRow("a byte over 64 KiB") << Answer::ok(list + QByteArray(room + 1, ' ') + "]") << true;
     }
 
     void discovery()
@@ -276,24 +281,86 @@ private Q_SLOTS:
     void answerOfTheWrongShape_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("an object") << json("{'stations':[]}");
-        QTest::newRow("an array of strings") << json("['a']");
-        QTest::newRow("a record field of the wrong type")
-            << json("[{'stationuuid':'a','name':'A','url':'http://a','bitrate':'128'}]");
+        QTest::addColumn<bool>("nextMirror"); // the first mirror failed and the next one answered
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("an object") << json("{'stations':[]}") << true << fixtureNames;
+        QTest::newRow("an array of strings") << json("['a']") << true << fixtureNames;
+        QTest::newRow("records and a string")
+            << json("[{'stationuuid':'a','name':'A','url':'http://a'},'b']") << true << fixtureNames;
+        const char *fine = "{'stationuuid':'b','name':'B','url':'http://b'}";
+        for (const auto &[label, field] :
+            { std::pair("bit rate as text", "'bitrate':'128'"), std::pair("name as number", "'name':7"),
+                std::pair("address as object", "'url':{'a':1}"), std::pair("tags as array", "'tags':['pop']"),
+                std::pair("id as true", "'stationuuid':true") }) {
+            const QByteArray bad
+                = "{'stationuuid':'a','name':'A','url':'http://a'," + QByteArray(field) + "}";
+            QTest::newRow((QByteArray("a record with ") + label).constData())
+                << json(("[" + bad + "," + fine + "]").constData()) << false << QStringList { u"B"_s };
+        }
+        QTest::newRow("every record of the wrong shape")
+            << json("[{'stationuuid':'a','name':'A','url':'http://a','bitrate':'128'}]") << false
+            << QStringList();
     }
 
     void answerOfTheWrongShape()
     {
         QFETCH(QByteArray, body);
+        QFETCH(bool, nextMirror);
+        QFETCH(QStringList, names);
+        Directory dir;
+        dir.mirror[0].setAnswer(QString::fromLatin1(stationsPath), Answer::ok(body));
+        dir.mirror[1].setAnswer(QString::fromLatin1(stationsPath), Answer::ok(directoryAnswer()));
+        RadioBrowserApi api(&_client, dir.settings());
+
+        const auto outcome = wait(api.greekStations());
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText()));
+        QCOMPARE(namesOf(*outcome.value), names);
+        QCOMPARE(dir.mirror[0].requestCount(stationsPath), 1);
+        QCOMPARE(dir.mirror[1].requestCount(stationsPath), nextMirror ? 1 : 0);
+    }
+
+    void everyAnswerOfTheWrongShape()
+    {
         Directory dir;
         dir.mirror[0].setAnswer(QString::fromLatin1(stationsPath), Answer::ok(directoryAnswer()));
         RadioBrowserApi api(&_client, dir.settings());
         QVERIFY(wait(api.greekStations()).ok());
 
-        dir.mirror[0].setAnswer(QString::fromLatin1(stationsPath), Answer::ok(body));
+        for (HttpServer &mirror : dir.mirror)
+            mirror.setAnswer(QString::fromLatin1(stationsPath), Answer::ok(json("{'stations':[]}")));
         const auto outcome = wait(api.greekStations(true));
         QVERIFY2(outcome.threw<StationTypeError>(), qPrintable(outcome.errorText()));
+        for (const HttpServer &mirror : dir.mirror)
+            QCOMPARE(mirror.requestCount(stationsPath), mirror.port() == dir.mirror[0].port() ? 2 : 1);
         QCOMPARE(namesOf(*wait(api.greekStations()).value), fixtureNames);
+    }
+
+    void answerSizeLimit_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("16 MiB") << qsizetype(16 * 1024 * 1024) << true;
+        QTest::newRow("a byte over 16 MiB") << qsizetype(16 * 1024 * 1024 + 1) << false;
+    }
+
+    void answerSizeLimit()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, accepted);
+        // The fixture padded with blanks inside its array, so that any size is valid JSON.
+        QByteArray body = directoryAnswer();
+        body.insert(1, QByteArray(size - body.size(), ' '));
+        QCOMPARE(body.size(), size);
+        Directory dir;
+        dir.mirror[0].setAnswer(QString::fromLatin1(stationsPath), Answer::ok(body));
+        dir.mirror[1].setAnswer(QString::fromLatin1(stationsPath),
+            Answer::ok(json("[{'stationuuid':'n1','name':'Νέος 90.1','url':'http://n/1'}]")));
+        RadioBrowserApi api(&_client, dir.settings(20s));
+
+        const auto outcome = wait(api.greekStations());
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText()));
+        QCOMPARE(namesOf(*outcome.value), accepted ? fixtureNames : QStringList { u"Νέος 90.1"_s });
+        QCOMPARE(dir.mirror[1].requestCount(stationsPath), accepted ? 0 : 1);
     }
 
     void defaultShuffleIsUniform()

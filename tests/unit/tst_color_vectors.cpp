@@ -237,8 +237,8 @@ void TestColorVectors::loadImageRows(bool withSchemes)
             all.push_back({ argbOf(entry.at("argb")), entry.at("count").get<int>() });
         const Json &schemes = image.at("tonalSpot");
         QTest::newRow(image.at("name").get<std::string>().c_str())
-            << test::fixturePath(u"material_colors/"_s + QString::fromStdString(image.at("file")))
-            << pixels << image.at("quantizer").at("wuClusters").get<int>() << all
+            << test::fixturePath(u"material_colors/"_s + QString::fromStdString(image.at("file"))) << pixels
+            << image.at("quantizer").at("wuClusters").get<int>() << all
             << argbOf(image.at("score").at("first"))
             << (withSchemes ? rolesOf(schemes.at("light"), _vectors.at("roles")) : std::vector<Argb> {})
             << (withSchemes ? rolesOf(schemes.at("dark"), _vectors.at("roles")) : std::vector<Argb> {});

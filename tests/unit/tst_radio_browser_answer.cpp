@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace brizolet;
 using radio_browser_mapping::DirectoryRecord;
@@ -78,7 +80,10 @@ private Q_SLOTS:
             (void)radio_browser_answer::read("[{\"a\":1,}]");
             QFAIL("accepted");
         } catch (const std::runtime_error &error) {
-            QCOMPARE(QString::fromUtf8(error.what()), u"Malformed JSON at offset 8: expected a key"_s);
+            // Where the key should have been, and why.
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.startsWith(u"Malformed JSON at offset 8: "_s), qPrintable(message));
+            QVERIFY2(message.size() > 28, qPrintable(message));
         }
     }
 
@@ -117,13 +122,39 @@ private Q_SLOTS:
         QVERIFY(answer.records.first().fields[DirectoryRecord::name].text.isNull());
     }
 
+    void numbersBeyondDouble_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<double>("expected");
+        const QByteArray zeros(400, '0');
+        QTest::newRow("large exponent") << QByteArray("1e999") << HUGE_VAL;
+        QTest::newRow("large exponent, negative") << QByteArray("-1e999") << -HUGE_VAL;
+        QTest::newRow("small exponent") << QByteArray("1e-999") << 0.0;
+        QTest::newRow("many digits") << "1" + zeros << HUGE_VAL;
+        QTest::newRow("many digits, negative") << "-1" + zeros << -HUGE_VAL;
+        QTest::newRow("many zeros after the point") << "0." + zeros + "1" << 0.0;
+        QTest::newRow("many digits, negative exponent") << "1" + zeros + "e-5" << HUGE_VAL;
+        QTest::newRow("many zeros after the point, positive exponent") << "0." + zeros + "1e5" << 0.0;
+        QTest::newRow("many zeros after the point, large exponent") << "0." + zeros + "1e800" << HUGE_VAL;
+        QTest::newRow("in range after all") << "0." + zeros + "1e450" << 1e49;
+    }
+
     void numbersBeyondDouble()
     {
-        const auto answer
-            = radio_browser_answer::read("[{\"bitrate\":1e999},{\"bitrate\":-1e999},{\"bitrate\":1e-999}]");
-        QCOMPARE(answer.records.at(0).fields[DirectoryRecord::bitrate].number, HUGE_VAL);
-        QCOMPARE(answer.records.at(1).fields[DirectoryRecord::bitrate].number, -HUGE_VAL);
-        QCOMPARE(answer.records.at(2).fields[DirectoryRecord::bitrate].number, 0.0);
+        QFETCH(QByteArray, number);
+        QFETCH(double, expected);
+        const auto answer = radio_browser_answer::read("[{\"bitrate\":" + number + "}]");
+        const double value = answer.records.at(0).fields[DirectoryRecord::bitrate].number;
+        QCOMPARE(value, expected);
+        QCOMPARE(std::signbit(value), std::signbit(expected));
+    }
+
+    void byteOrderMarkInStringKept()
+    {
+        const auto answer = radio_browser_answer::read("[{\"name\":\"\xEF\xBB\xBF"
+                                                       "a\",\"url\":\"x\\n\xEF\xBB\xBF\"}]");
+        QCOMPARE(answer.records.first().fields[DirectoryRecord::name].text, u"\uFEFFa"_s);
+        QCOMPARE(answer.records.first().fields[DirectoryRecord::url].text, u"x\n\uFEFF"_s);
     }
 
     void loneSurrogateKept()

@@ -1,349 +1,373 @@
 #include "data/radio_browser_answer.h"
 
 #include <QString>
-#include <QUtf8StringView>
+
+#include <simdjson.h>
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace brizolet::radio_browser_answer {
 
 namespace {
 
+namespace od = simdjson::ondemand;
 using radio_browser_mapping::DirectoryRecord;
 
 // Deeper nesting than any directory record has; the limit keeps the recursion bounded.
 constexpr int maxDepth = 256;
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// simdjson walks the structure and checks the text's UTF-8, the quotes and the characters inside
+// strings; the scalars this class reads or passes over it takes from their raw tokens, so that
+// every one is checked against the grammar, lone surrogates survive and numbers beyond a double's
+// range read as the nearest double does.
 class Reader {
 public:
-    explicit Reader(QByteArrayView body)
-        : _begin(body.data())
-        , _p(body.data())
-        , _end(body.data() + body.size())
+    explicit Reader(const simdjson::padded_string &text)
+        : _text(text)
     { }
 
     StationsAnswer readAnswer()
     {
+        if (std::string_view(_text).find_first_not_of(" \n\r\t") == std::string_view::npos)
+            fail(nullptr, "expected a value");
+        od::parser parser;
+        check(parser.allocate(_text.size(), maxDepth + 2), nullptr);
+        const simdjson::error_code error = parser.iterate(_text).get(_document);
+        if (error == simdjson::UTF8_ERROR)
+            throw std::runtime_error("The answer is not valid UTF-8");
+        if (error)
+            throw std::runtime_error("Malformed JSON: " + std::string(simdjson::error_message(error)));
         StationsAnswer answer;
-        skipSpace();
-        if (peek() == '[') {
-            ++_p;
-            skipSpace();
-            if (peek() == ']') {
-                ++_p;
-            } else {
-                while (true) {
-                    skipSpace();
-                    if (peek() == '{') {
-                        answer.records.append(readRecord());
-                    } else {
-                        answer.arrayOfObjects = false;
-                        skipValue(1);
-                    }
-                    skipSpace();
-                    if (take(']'))
-                        break;
-                    expect(',');
+        od::json_type type {};
+        check(_document.type().get(type), nullptr);
+        if (type == od::json_type::array) {
+            od::array array;
+            check(_document.get_array().get(array), nullptr);
+            for (auto element : array) {
+                od::value value;
+                check(element.get(value), nullptr);
+                od::json_type elementType {};
+                check(value.type().get(elementType), &value);
+                if (elementType == od::json_type::object) {
+                    answer.records.append(readRecord(value));
+                } else {
+                    answer.arrayOfObjects = false;
+                    pass(value, 1);
                 }
             }
         } else {
             answer.arrayOfObjects = false;
-            skipValue(0);
+            if (type == od::json_type::object) {
+                od::object object;
+                check(_document.get_object().get(object), nullptr);
+                passFields(object, 0);
+            } else {
+                std::string_view token;
+                check(_document.raw_json_token().get(token), nullptr);
+                passScalar(trimmed(token));
+                // The token runs up to the next value, if there is one.
+                if (token.data() + token.size() != _text.data() + _text.size())
+                    fail(token.data() + token.size(), "unexpected text after the value");
+                return answer;
+            }
         }
-        skipSpace();
-        if (_p != _end)
-            fail("unexpected text after the value");
+        // Past the last value the walk has no location left.
+        const char *rest = nullptr;
+        if (!_document.current_location().get(rest))
+            fail(rest, "unexpected text after the value");
         return answer;
     }
 
 private:
-    [[noreturn]] void fail(const char *reason) const
+    [[noreturn]] void fail(const char *at, const char *reason) const
     {
+        const auto offset = at ? at - _text.data() : std::ptrdiff_t(_text.size());
         throw std::runtime_error(
-            "Malformed JSON at offset " + std::to_string(_p - _begin) + ": " + std::string(reason));
+            "Malformed JSON at offset " + std::to_string(offset) + ": " + std::string(reason));
     }
 
-    [[nodiscard]] char peek() const { return _p < _end ? *_p : '\0'; }
-
-    bool take(char c)
+    // Where the walk stands, for messages.
+    const char *location(od::value *value)
     {
-        if (peek() != c)
-            return false;
-        ++_p;
-        return true;
+        const char *at = nullptr;
+        if (value ? value->current_location().get(at) : _document.current_location().get(at))
+            return nullptr;
+        return at;
     }
 
-    void expect(char c)
+    void check(simdjson::error_code error, od::value *value)
     {
-        if (!take(c))
-            fail(c == ',' ? "expected ',' or the end of the array or object" : "unexpected character");
+        if (error)
+            fail(location(value), simdjson::error_message(error));
     }
 
-    void skipSpace()
+    static std::string_view trimmed(std::string_view token)
     {
-        while (_p < _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t'))
-            ++_p;
+        while (!token.empty() && isBlank(token.back()))
+            token.remove_suffix(1);
+        return token;
     }
 
-    DirectoryRecord readRecord()
+    DirectoryRecord readRecord(od::value &value)
     {
         DirectoryRecord record;
-        ++_p; // '{'
-        skipSpace();
-        if (take('}'))
-            return record;
-        while (true) {
-            skipSpace();
-            if (peek() != '"')
-                fail("expected a key");
-            const int key = readKey();
-            skipSpace();
-            expect(':');
-            skipSpace();
+        od::object object;
+        check(value.get_object().get(object), &value);
+        for (auto result : object) {
+            od::field field;
+            check(std::move(result).get(field), &value);
+            const int key = keyIndex(field.key());
             if (key < 0)
-                skipValue(2);
+                pass(field.value(), 2);
             else
-                record.fields[size_t(key)] = readField();
-            skipSpace();
-            if (take('}'))
-                return record;
-            expect(',');
+                record.fields[size_t(key)] = readField(field.value());
         }
+        return record;
     }
 
     // The index of the key among the fields read, or -1. Keys are compared as they stand unless
-    // they hold an escape, which is rare enough to be read a second time, decoded.
-    int readKey()
+    // they hold an escape, which is rare enough to be decoded first.
+    int keyIndex(od::raw_json_string rawKey)
     {
-        const char *quote = _p;
-        if (scanString()) {
-            _p = quote;
-            const QString key = readString();
+        const char *start = rawKey.raw();
+        const char *end = stringEnd(start);
+        const std::string_view key(start, size_t(end - start));
+        if (key.find('\\') != std::string_view::npos) {
+            const QString decoded = decodeString(start - 1, end + 1);
             for (size_t i = 0; i < DirectoryRecord::keyNames.size(); ++i) {
-                if (key == QLatin1StringView(DirectoryRecord::keyNames[i]))
+                if (decoded == QLatin1StringView(DirectoryRecord::keyNames[i]))
                     return int(i);
             }
             return -1;
         }
-        const QByteArrayView key(quote + 1, _p - 1 - (quote + 1));
         for (size_t i = 0; i < DirectoryRecord::keyNames.size(); ++i) {
-            if (key == QByteArrayView(DirectoryRecord::keyNames[i]))
+            if (key == DirectoryRecord::keyNames[i])
                 return int(i);
         }
         return -1;
     }
 
-    DirectoryRecord::Field readField()
+    // The closing quote of a string whose text starts at `start`; simdjson has already found it.
+    static const char *stringEnd(const char *start)
+    {
+        const char *p = start;
+        while (*p != '"') {
+            if (*p == '\\')
+                ++p;
+            ++p;
+        }
+        return p;
+    }
+
+    DirectoryRecord::Field readField(od::value &value)
     {
         using Type = DirectoryRecord::Type;
-        switch (peek()) {
-        case '"':
-            return { Type::string, readString() };
-        case 'n':
-            skipLiteral("null");
+        od::json_type type {};
+        check(value.type().get(type), &value);
+        switch (type) {
+        case od::json_type::string:
+        case od::json_type::number:
+        case od::json_type::null: {
+            const std::string_view token = trimmed(value.raw_json_token());
+            if (type == od::json_type::string)
+                return { Type::string, decodeString(token.data(), token.data() + token.size()) };
+            if (type == od::json_type::number)
+                return { Type::number, {}, readNumber(token) };
+            passScalar(token);
             return { Type::null };
-        case '-':
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-            return { Type::number, {}, readNumber() };
+        }
         default:
-            skipValue(2);
+            pass(value, 2);
             return { Type::other };
         }
     }
 
-    void skipValue(int depth)
+    // Checks a value that is not kept.
+    void pass(od::value &value, int depth)
     {
         if (depth > maxDepth)
-            fail("nested too deeply");
-        switch (peek()) {
+            fail(location(&value), "nested too deeply");
+        od::json_type type {};
+        check(value.type().get(type), &value);
+        if (type == od::json_type::array) {
+            od::array array;
+            check(value.get_array().get(array), &value);
+            for (auto element : array) {
+                od::value inner;
+                check(element.get(inner), &value);
+                pass(inner, depth + 1);
+            }
+        } else if (type == od::json_type::object) {
+            od::object object;
+            check(value.get_object().get(object), &value);
+            passFields(object, depth);
+        } else {
+            passScalar(trimmed(value.raw_json_token()));
+        }
+    }
+
+    void passFields(od::object &object, int depth)
+    {
+        for (auto result : object) {
+            od::field field;
+            check(std::move(result).get(field), nullptr);
+            const char *start = field.key().raw();
+            const char *end = stringEnd(start);
+            if (std::string_view(start, size_t(end - start)).find('\\') != std::string_view::npos)
+                (void)decodeString(start - 1, end + 1);
+            pass(field.value(), depth + 1);
+        }
+    }
+
+    void passScalar(std::string_view token)
+    {
+        if (token.empty())
+            fail(token.data(), "expected a value");
+        switch (token.front()) {
         case '"':
-            skipString();
+            if (token.find('\\') != std::string_view::npos)
+                (void)decodeString(token.data(), token.data() + token.size());
+            else if (token.size() < 2 || token.back() != '"')
+                fail(token.data(), "unexpected character");
             return;
-        case '{':
-            ++_p;
-            skipSpace();
-            if (take('}'))
-                return;
-            while (true) {
-                skipSpace();
-                if (peek() != '"')
-                    fail("expected a key");
-                skipString();
-                skipSpace();
-                expect(':');
-                skipSpace();
-                skipValue(depth + 1);
-                skipSpace();
-                if (take('}'))
-                    return;
-                expect(',');
-            }
-        case '[':
-            ++_p;
-            skipSpace();
-            if (take(']'))
-                return;
-            while (true) {
-                skipSpace();
-                skipValue(depth + 1);
-                skipSpace();
-                if (take(']'))
-                    return;
-                expect(',');
-            }
         case 't':
-            skipLiteral("true");
-            return;
         case 'f':
-            skipLiteral("false");
-            return;
         case 'n':
-            skipLiteral("null");
+            if (token != "true" && token != "false" && token != "null")
+                fail(token.data(), "unexpected character");
             return;
         default:
-            (void)readNumber();
+            (void)readNumber(token);
         }
     }
 
-    void skipLiteral(const char *word)
+    double readNumber(std::string_view token) const
     {
-        const size_t length = std::strlen(word);
-        if (size_t(_end - _p) < length || std::memcmp(_p, word, length) != 0)
-            fail("unexpected character");
-        _p += length;
-    }
-
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-    void skipDigits()
-    {
-        if (!isDigit(peek()))
-            fail("expected a digit");
-        while (isDigit(peek()))
-            ++_p;
-    }
-
-    double readNumber()
-    {
-        const char *start = _p;
+        const char *p = token.data();
+        const char *end = p + token.size();
+        const auto take = [&](char c) {
+            if (p == end || *p != c)
+                return false;
+            ++p;
+            return true;
+        };
+        const auto digits = [&] {
+            if (p == end || !isDigit(*p))
+                fail(p, "bad number");
+            while (p != end && isDigit(*p))
+                ++p;
+        };
         take('-');
         if (!take('0'))
-            skipDigits();
+            digits();
         if (take('.'))
-            skipDigits();
-        if (peek() == 'e' || peek() == 'E') {
-            ++_p;
+            digits();
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
             if (!take('+'))
                 take('-');
-            skipDigits();
+            digits();
         }
+        if (p != end)
+            fail(p, "bad number");
         double value = 0;
         // from_chars, unlike strtod, ignores the locale's decimal separator.
-        const auto [end, error] = std::from_chars(start, _p, value);
-        if (error == std::errc::result_out_of_range) {
-            // Too large or too small for a double: the sign of the exponent tells which.
-            const QByteArrayView text(start, _p - start);
-            const qsizetype e = std::max(text.indexOf('e'), text.indexOf('E'));
-            const double magnitude = (e >= 0 && text.at(e + 1) == '-') ? 0.0 : HUGE_VAL;
-            return start[0] == '-' ? -magnitude : magnitude;
-        }
-        if (error != std::errc() || end != _p)
-            fail("bad number");
+        const auto [stop, error] = std::from_chars(token.data(), end, value);
+        if (error == std::errc::result_out_of_range)
+            return beyondRange(token);
+        if (error != std::errc() || stop != end)
+            fail(token.data(), "bad number");
         return value;
     }
 
-    // At '"'. Moves past the closing quote and reports whether an escape occurred.
-    bool scanString()
+    // A well-formed number that a double cannot hold: too large (±infinity) or too close to zero
+    // (±0), told apart by the power of ten of its first significant digit.
+    static double beyondRange(std::string_view token)
     {
-        ++_p;
-        bool escaped = false;
-        while (true) {
-            while (_p < _end && static_cast<unsigned char>(*_p) >= 0x20 && *_p != '"' && *_p != '\\')
-                ++_p;
-            if (_p == _end)
-                fail("unterminated string");
-            if (*_p == '"') {
-                ++_p;
-                return escaped;
-            }
-            if (*_p != '\\')
-                fail("control character in a string");
-            escaped = true;
-            ++_p;
-            switch (peek()) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                ++_p;
-                break;
-            case 'u':
-                ++_p;
-                (void)hex4();
-                break;
-            default:
-                fail("bad escape");
+        const bool negative = token.front() == '-';
+        const size_t e = token.find_first_of("eE");
+        const std::string_view mantissa = token.substr(0, e);
+        long long exponent = 0;
+        if (e != std::string_view::npos) {
+            std::string_view digits = token.substr(e + 1);
+            const bool down = !digits.empty() && digits.front() == '-';
+            if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+                digits.remove_prefix(1);
+            // Exponents past any double's range all mean the same; the cap keeps the sum in bounds.
+            for (const char c : digits)
+                exponent = std::min(exponent * 10 + (c - '0'), 100000LL);
+            if (down)
+                exponent = -exponent;
+        }
+        // The power of ten of the first non-zero digit of the mantissa.
+        const size_t point = mantissa.find('.');
+        const size_t integerEnd = point == std::string_view::npos ? mantissa.size() : point;
+        long long magnitude = 0;
+        bool found = false;
+        for (size_t i = negative ? 1 : 0; i < mantissa.size() && !found; ++i) {
+            if (mantissa[i] >= '1' && mantissa[i] <= '9') {
+                magnitude = i < integerEnd ? (long long)(integerEnd - i - 1) : -(long long)(i - integerEnd);
+                found = true;
             }
         }
+        const double result = (found && magnitude + exponent > 0) ? HUGE_VAL : 0.0;
+        return negative ? -result : result;
     }
 
-    void skipString() { (void)scanString(); }
-
-    char16_t hex4()
+    // The text of the string token from `begin` (its opening quote) to `end` (past its closing
+    // quote). Lone surrogates from \u escapes are kept as they are, as a UTF-16 string can hold
+    // them; a leading byte order mark is text like any other.
+    QString decodeString(const char *begin, const char *end) const
     {
-        if (_end - _p < 4)
-            fail("bad \\u escape");
-        char16_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *_p++;
-            value = char16_t(value << 4);
-            if (c >= '0' && c <= '9')
-                value = char16_t(value | (c - '0'));
-            else if (c >= 'a' && c <= 'f')
-                value = char16_t(value | (c - 'a' + 10));
-            else if (c >= 'A' && c <= 'F')
-                value = char16_t(value | (c - 'A' + 10));
-            else
-                fail("bad \\u escape");
-        }
-        return value;
-    }
-
-    // Lone surrogates from \u escapes are kept as they are, as a UTF-16 string can hold them.
-    QString readString()
-    {
-        const char *start = _p + 1;
-        if (!scanString())
-            return QString::fromUtf8(start, _p - 1 - start);
-        QString text;
-        const char *end = _p - 1;
+        const char *start = begin + 1;
+        const char *stop = end - 1;
+        const auto utf8 = [](const char *from, const char *to) {
+            QString text = QString::fromUtf8(from, to - from);
+            // fromUtf8 takes a leading byte order mark for a marker and drops it.
+            if (to - from >= 3 && std::string_view(from, 3) == "\xEF\xBB\xBF"
+                && !text.startsWith(QChar(0xFEFF)))
+                text.prepend(QChar(0xFEFF));
+            return text;
+        };
         const char *q = start;
-        while (q < end) {
+        while (q < stop && *q != '\\')
+            ++q;
+        if (q == stop)
+            return utf8(start, stop);
+        QString text;
+        q = start;
+        while (q < stop) {
             const char *run = q;
-            while (q < end && *q != '\\')
+            while (q < stop && *q != '\\')
                 ++q;
-            text.append(QString::fromUtf8(run, q - run));
-            if (q == end)
+            text.append(utf8(run, q));
+            if (q == stop)
                 break;
-            ++q; // the backslash; the escape is known to be well formed
-            switch (*q++) {
+            const char *escape = q++;
+            switch (q < stop ? *q++ : '\0') {
+            case '"':
+                text.append(u'"');
+                break;
+            case '\\':
+                text.append(u'\\');
+                break;
+            case '/':
+                text.append(u'/');
+                break;
             case 'b':
                 text.append(u'\b');
                 break;
@@ -362,32 +386,38 @@ private:
             case 'u': {
                 char16_t value = 0;
                 for (int i = 0; i < 4; ++i) {
-                    const char c = *q++;
-                    const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+                    const char c = q < stop ? *q++ : '\0';
+                    int digit = -1;
+                    if (c >= '0' && c <= '9')
+                        digit = c - '0';
+                    else if (c >= 'a' && c <= 'f')
+                        digit = c - 'a' + 10;
+                    else if (c >= 'A' && c <= 'F')
+                        digit = c - 'A' + 10;
+                    if (digit < 0)
+                        fail(escape, "bad \\u escape");
                     value = char16_t((value << 4) | digit);
                 }
                 text.append(QChar(value));
                 break;
             }
-            default: // " \ /
-                text.append(QLatin1Char(q[-1]));
+            default:
+                fail(escape, "bad escape");
             }
         }
         return text;
     }
 
-    const char *_begin;
-    const char *_p;
-    const char *_end;
+    const simdjson::padded_string &_text;
+    od::document _document;
 };
 
 } // namespace
 
 StationsAnswer read(QByteArrayView body)
 {
-    if (!QUtf8StringView(body.data(), body.size()).isValidUtf8())
-        throw std::runtime_error("The answer is not valid UTF-8");
-    return Reader(body).readAnswer();
+    const simdjson::padded_string text(body.data(), size_t(body.size()));
+    return Reader(text).readAnswer();
 }
 
 } // namespace brizolet::radio_browser_answer

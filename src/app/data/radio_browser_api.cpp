@@ -22,6 +22,11 @@ namespace {
 const QString serversPath = u"/json/servers"_s;
 const QString stationsPath = u"/json/stations/bycountrycodeexact/GR"_s;
 
+// Far above what the directory sends (about 3 MB of stations, a few hundred bytes of mirrors);
+// a larger body fails its request instead of filling the memory.
+constexpr qint64 maxServersBytes = 64 * 1024;
+constexpr qint64 maxStationsBytes = 16 * 1024 * 1024;
+
 void randomShuffle(QStringList &hosts)
 {
     std::shuffle(hosts.begin(), hosts.end(), *QRandomGenerator::global());
@@ -78,8 +83,8 @@ QCoro::Task<QStringList> RadioBrowserApi::_serverHosts()
 
     QStringList hosts;
     try {
-        const http::Response response
-            = co_await http::get(*_client, discovery, { .total = _settings.timeLimit });
+        const http::Response response = co_await http::get(
+            *_client, discovery, { .total = _settings.timeLimit, .maxBodyBytes = maxServersBytes });
         if (response.status == 200) {
             if (!QUtf8StringView(response.body).isValidUtf8())
                 throw std::runtime_error("The server list is not valid UTF-8");
@@ -113,22 +118,34 @@ QCoro::Task<radio_browser_answer::StationsAnswer> RadioBrowserApi::_getJson(QUrl
     const std::weak_ptr<const bool> alive = _alive;
     QNetworkAccessManager *const client = _client;
     const QString scheme = _settings.scheme;
-    const http::Limits limits { .total = _settings.timeLimit };
+    const http::Limits limits { .total = _settings.timeLimit, .maxBodyBytes = maxStationsBytes };
     const QStringList hosts = co_await _serverHosts();
 
     QString lastError = u"No directory mirror to ask"_s;
+    // An answer of the wrong shape fails its mirror like any other fault; when it was the last
+    // one, it is passed on as the type error it is.
+    bool lastWasShape = false;
     for (const QString &host : hosts) {
         throwIfGone(alive);
         try {
             const http::Response response
                 = co_await http::get(*client, urlOf(scheme, host, stationsPath, query), limits);
-            if (response.status == 200)
-                co_return radio_browser_answer::read(response.body);
+            if (response.status == 200) {
+                radio_browser_answer::StationsAnswer answer = radio_browser_answer::read(response.body);
+                if (answer.arrayOfObjects)
+                    co_return answer;
+                lastError = u"The answer of %1 is not an array of station records"_s.arg(host);
+                lastWasShape = true;
+                continue;
+            }
             lastError = u"HTTP %1 from %2"_s.arg(response.status).arg(host);
         } catch (const std::exception &error) {
             lastError = QString::fromUtf8(error.what());
         }
+        lastWasShape = false;
     }
+    if (lastWasShape)
+        throw StationTypeError(lastError.toStdString());
     throw RadioBrowserException(lastError);
 }
 
@@ -139,8 +156,11 @@ QList<Station> RadioBrowserApi::_stationsFromAnswer(const radio_browser_answer::
     QList<Station> stations;
     stations.reserve(answer.records.size());
     for (const radio_browser_mapping::DirectoryRecord &record : answer.records) {
-        if (std::optional<Station> station = radio_browser_mapping::fromRecord(record))
-            stations.append(std::move(*station));
+        // A record with a field of the wrong type is rejected like any other unusable record.
+        try {
+            if (std::optional<Station> station = radio_browser_mapping::fromRecord(record))
+                stations.append(std::move(*station));
+        } catch (const StationTypeError &) { }
     }
     return dedupe(stations);
 }

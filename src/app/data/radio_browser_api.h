@@ -57,7 +57,8 @@ public:
     RadioBrowserApi &operator=(const RadioBrowserApi &) = delete;
 
     /// The kept list unless `refresh`; otherwise a new request. Throws RadioBrowserException when
-    /// no mirror answered and StationTypeError when the answer is not an array of records.
+    /// no mirror answered, StationTypeError when the last mirror's answer was not an array of
+    /// records. A record of the wrong shape is dropped, not the list.
     [[nodiscard]] QCoro::Task<QList<Station>> greekStations(bool refresh = false);
 
     /// Address and name keys; two stations sharing one are the same station.
@@ -74,7 +75,8 @@ public:
     [[nodiscard]] static QString _nameKey(const QString &text);
 
     /// Maps a stations answer and removes repeats; shared by the request and the benchmark.
-    /// Throws StationTypeError when the answer is not an array of objects.
+    /// Throws StationTypeError when the answer is not an array of objects; drops a record with a
+    /// field of the wrong type.
     [[nodiscard]] static QList<Station> _stationsFromAnswer(
         const radio_browser_answer::StationsAnswer &answer);
 
