@@ -74,7 +74,9 @@ QCoro::Task<void> main(QQuickView &view)
     // 5. The shared HTTP client and the directory client over it, the store, the curated list.
     auto *http = new QNetworkAccessManager(owner);
     auto api = std::make_unique<RadioBrowserApi>(http);
-    auto *store = new LocalStore(settings, owner);
+    // The curated list's web copy is a cache: it lives in the cache folder, beside the logos.
+    auto *store = new LocalStore(settings,
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/curated-stations.json"_s, owner);
     auto repository = std::make_unique<CuratedRepository>();
 
     // 6. The stations controller reads the favorites and both switches; 7. the curated list is in
@@ -125,6 +127,17 @@ QCoro::Task<void> main(QQuickView &view)
     view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
     if (view.status() != QQuickView::Ready)
         throw std::runtime_error("The root element could not be created");
+
+    // Changes that cannot reach the disk stay in memory; the listener hears of it once.
+    const auto tellNotSaved = [engine] {
+        const int snack = qmlTypeId("Brizolet", 1, 0, "Snack");
+        if (auto *bar = snack >= 0 ? engine->singletonInstance<QObject *>(snack) : nullptr)
+            QMetaObject::invokeMethod(
+                bar, "show", Q_ARG(QString, LocalStore::notSavedMessage), Q_ARG(QVariant, QVariant()));
+    };
+    QObject::connect(store, &LocalStore::saveFailed, engine, tellNotSaved);
+    if (!store->saving())
+        tellNotSaved();
 }
 
 } // namespace brizolet

@@ -440,7 +440,8 @@ private Q_SLOTS:
         QCOMPARE(rig.controller.muted(), muted && !stored);
         QCOMPARE(property(u"Volume"_s).toDouble(), expected);
         rig.clock.advance(PlayerController::volumeSaveDelay);
-        QCOMPARE(rig.settings.settings()->contains(u"volume"_s), stored);
+        rig.store.flush();
+        QCOMPARE(rig.settings.reopen()->contains(u"volume"_s), stored);
         if (stored)
             QCOMPARE(rig.store.volume(), expected);
     }

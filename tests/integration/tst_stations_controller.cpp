@@ -509,7 +509,7 @@ private Q_SLOTS:
         const Station custom = Station::custom(u"Δικό μου"_s, u"http://mine.example/s"_s);
         rig.store.saveFavorites({ custom, stale });
         rig.store.flush();
-        const QVariant storedBefore = rig.prefs.settings()->value(u"favorites"_s);
+        const QVariant storedBefore = rig.prefs.reopen()->value(u"favorites"_s);
         StationsController &c = rig.make();
         QCOMPARE(c.favorites().at(1).name(), u"ΕΡΤ 1 (old)"_s);
 
@@ -518,7 +518,8 @@ private Q_SLOTS:
         QCOMPARE(c.favorites().at(1).name(), u"ΕΡΤ Πρώτο Πρόγραμμα"_s);
         QCOMPARE(c.favorites().at(1).streamUrl(), u"https://radiostreaming.ert.gr/ert-proto"_s);
         QCOMPARE(c.favorites().at(0).name(), u"Δικό μου"_s);
-        QCOMPARE(rig.prefs.settings()->value(u"favorites"_s), storedBefore);
+        rig.store.flush();
+        QCOMPARE(rig.prefs.reopen()->value(u"favorites"_s), storedBefore);
         QCOMPARE(c.latest(stale).name(), u"ΕΡΤ Πρώτο Πρόγραμμα"_s);
         QCOMPARE(c.latest(custom).name(), u"Δικό μου"_s);
         checkModelsMatch(c);
@@ -662,12 +663,16 @@ private Q_SLOTS:
         QCOMPARE(rig.store.loadFavorites().at(1).name(), u"Μετονομασμένο"_s);
 
         // A station no longer among the favorites: the list stays, but is written and notified.
-        rig.prefs.settings()->setValue(u"favorites"_s, QStringList { u"marker"_s });
+        rig.store.flush();
+        QVERIFY(QFile::remove(rig.prefs.path()));
         QSignalSpy changed(&c, &StationsController::changed);
         c.updateCustom(Station::custom(u"Gone"_s, u"http://gone/s"_s));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(idsOf(c.favorites()), (QStringList { u"A"_s, mine.id() }));
         QCOMPARE(idsOf(rig.store.loadFavorites()), (QStringList { u"A"_s, mine.id() }));
+        rig.store.flush();
+        QCOMPARE(
+            idsOf(LocalStore(rig.prefs.reopen().get()).loadFavorites()), (QStringList { u"A"_s, mine.id() }));
     }
 
     void qrReferences_data()

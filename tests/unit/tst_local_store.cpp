@@ -4,11 +4,22 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTest>
 #include <QTimer>
 
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QTemporaryDir>
+
 #include <csignal>
 #include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +101,76 @@ bool startChild(QProcess &child, const QString &mode, const QString &file)
     return child.waitForStarted();
 }
 
+// Set by main when the test runs in a mount namespace of its own: mounts made there (a tiny
+// file system, a read-only folder) vanish with the process and nobody else sees them.
+bool privateMounts = false;
+
+// A folder on a fresh file system of `bytes` bytes, unmounted with the object.
+class TinyDisk {
+public:
+    explicit TinyDisk(qint64 bytes)
+    {
+#ifdef Q_OS_LINUX
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        _mounted
+            = ::mount("tmpfs", QFile::encodeName(_dir.path()).constData(), "tmpfs", 0, options.constData())
+            == 0;
+#else
+        Q_UNUSED(bytes);
+#endif
+    }
+    ~TinyDisk()
+    {
+#ifdef Q_OS_LINUX
+        if (_mounted)
+            ::umount2(QFile::encodeName(_dir.path()).constData(), MNT_DETACH);
+#endif
+    }
+    [[nodiscard]] bool mounted() const
+    {
+        return _mounted;
+    }
+    [[nodiscard]] QString path() const
+    {
+        return _dir.path();
+    }
+
+private:
+    QTemporaryDir _dir;
+    bool _mounted = false;
+};
+
+// Fills the file system holding `folder` until fewer than `left` bytes are free.
+bool fillDisk(const QString &folder, qint64 left)
+{
+    QFile filler(folder + u"/filler"_s);
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(1024, 'x');
+    while (QStorageInfo(folder).bytesAvailable() >= left) {
+        if (filler.write(block) != block.size() || !filler.flush())
+            break;
+    }
+    return QStorageInfo(folder).bytesAvailable() < left;
+}
+
+// Makes `folder` read-only, even for root, by mounting it over itself read-only.
+bool makeReadOnly([[maybe_unused]] const QString &folder)
+{
+#ifdef Q_OS_LINUX
+    const QByteArray path = QFile::encodeName(folder);
+    return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
+        && ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+#else
+    return false;
+#endif
+}
+
+QStringList storedEntries(const TempSettings &temp)
+{
+    return temp.reopen()->value(u"favorites"_s).toStringList();
+}
+
 bool waitForLine(QProcess &child, const QByteArray &line)
 {
     QByteArray output;
@@ -159,9 +240,10 @@ private Q_SLOTS:
         TempSettings temp;
         LocalStore store(temp.settings());
         store.saveFavorites({ Station(u"a"_s, u"Α"_s, u"http://a"_s, { .frequency = u"99.5"_s }) });
+        QVERIFY(store.flush());
         const QString expected = q(
             u"{'id':'a','name':'Α','streamUrl':'http://a','frequency':'99.5','genres':[],'source':'curated'}"_s);
-        QCOMPARE(temp.settings()->value(u"favorites"_s).toStringList(), QStringList { expected });
+        QCOMPARE(storedEntries(temp), QStringList { expected });
     }
 
     void skipsMalformedFavoritesInOrder()
@@ -274,12 +356,234 @@ private Q_SLOTS:
             QVERIFY2(loaded == first || loaded == second, qPrintable(u"%1 entries"_s.arg(loaded.size())));
         }
     }
+    void idsSurviveTheFileUnitForUnit_data()
+    {
+        QTest::addColumn<QString>("id");
+        const auto units = [](std::initializer_list<char16_t> list) {
+            return QString(reinterpret_cast<const QChar *>(std::data(list)), qsizetype(list.size()));
+        };
+        QTest::newRow("lone high surrogate at the end") << units({ u'r', u'b', u':', u'a', 0xD800 });
+        QTest::newRow("lone low surrogate first") << units({ 0xDC00, u'x' });
+        QTest::newRow("surrogates in the wrong order") << units({ u'a', 0xDC00, 0xD800, u'b' });
+        QTest::newRow("leading byte-order mark") << units({ 0xFEFF, u'i', u'd' });
+        QTest::newRow("a valid pair") << units({ u'a', 0xD83D, 0xDE00 });
+        QTest::newRow("control characters") << units({ u'a', 0x0001, u'\n', u'"', u'\\', 0x007F });
+    }
+    void idsSurviveTheFileUnitForUnit()
+    {
+        QFETCH(QString, id);
+        TempSettings temp;
+        const Station station(id, u"n"_s + id, u"http://s/"_s + id, { .city = id, .genres = { id } });
+        {
+            LocalStore store(temp.settings());
+            store.saveFavorites({ station });
+            store.saveLastStation(station);
+            QVERIFY(store.flush());
+        }
+        auto reopened = temp.reopen();
+        LocalStore store(reopened.get());
+        const QList<Station> loaded = store.loadFavorites();
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.at(0).id(), id);
+        QCOMPARE(loaded.at(0).name(), station.name());
+        QCOMPARE(loaded.at(0).city(), station.city());
+        QCOMPARE(loaded.at(0).genres(), station.genres());
+        QCOMPARE(store.loadLastStation()->id(), id);
+    }
+
+    void unreadableFavoritesAreKept()
+    {
+        TempSettings temp;
+        const QStringList unreadable { u"{not json"_s, u"[1,2]"_s, q(u"{'id':'x','name':'n'}"_s),
+            q(u"{'id':'y','name':'n','streamUrl':'http://y','future':{'a':1}, 'genres':'rock'}"_s) };
+        temp.settings()->setValue(u"favorites"_s,
+            QStringList { LocalStore::_encode(favorite(1)), unreadable.at(0), unreadable.at(1),
+                LocalStore::_encode(favorite(2)), unreadable.at(2), unreadable.at(3) });
+        temp.settings()->sync();
+        auto reopened = temp.reopen();
+        {
+            LocalStore store(reopened.get());
+            QCOMPARE(ids(store.loadFavorites()), (QStringList { u"st-1"_s, u"st-2"_s }));
+            store.saveFavorites({ favorite(2), favorite(3) });
+            store.saveFavorites({ favorite(3) }); // a second change keeps them too
+            QVERIFY(store.flush());
+            QCOMPARE(ids(store.loadFavorites()), QStringList { u"st-3"_s });
+        }
+        QCOMPARE(storedEntries(temp), QStringList { LocalStore::_encode(favorite(3)) } + unreadable);
+    }
+
+    void staleLockIsBrokenAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("lockContent");
+        QTest::newRow("empty, left by a kill") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\x02not a pid");
+        QTest::newRow("a process that has ended") << QByteArray("<dead>");
+    }
+
+    void staleLockIsBrokenAtOnce()
+    {
+        QFETCH(QByteArray, lockContent);
+        TempSettings temp;
+        if (lockContent == "<dead>") {
+            QProcess ended;
+            ended.start(u"true"_s, {});
+            QVERIFY(ended.waitForStarted());
+            const qint64 pid = ended.processId();
+            QVERIFY(ended.waitForFinished());
+            QVERIFY(pid > 0);
+            lockContent = QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+                + QSysInfo::machineHostName().toUtf8() + '\n';
+        }
+        QFile lock(temp.path() + u".lock"_s);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(lockContent);
+        lock.close();
+
+        LocalStore store(temp.settings());
+        store.saveFavorites(favorites(2));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(store.flush());
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(u"%1 ms"_s.arg(clock.elapsed())));
+        QCOMPARE(ids(LocalStore(temp.reopen().get()).loadFavorites()), ids(favorites(2)));
+        QVERIFY(!QFile::exists(temp.path() + u".lock"_s));
+    }
+
+    void lockOfALiveWriterIsRespected()
+    {
+        TempSettings temp;
+        QLockFile held(temp.path() + u".lock"_s);
+        QVERIFY(held.lock());
+        LocalStore store(temp.settings());
+        QSignalSpy failed(&store, &LocalStore::saveFailed);
+        store.setVolume(0.5);
+        QVERIFY(!store.flush());
+        QCOMPARE(failed.size(), 1);
+        held.unlock();
+        QVERIFY(store.flush());
+        QCOMPARE(temp.reopen()->value(u"volume"_s).toDouble(), 0.5);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        if (!privateMounts)
+            QSKIP("needs a mount namespace of its own (run as root on Linux) for a tiny file system");
+        TinyDisk disk(256 * 1024);
+        QVERIFY(disk.mounted());
+        const QString path = disk.path() + u"/prefs.ini"_s;
+        QSettings settings(path, QSettings::IniFormat);
+        LocalStore store(&settings);
+        QSignalSpy failed(&store, &LocalStore::saveFailed);
+        store.saveFavorites(favorites(501));
+        QVERIFY(store.flush());
+        const QByteArray before = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(before.size() > 40000);
+
+        // Room for a part of the new file only.
+        QVERIFY(fillDisk(disk.path(), 16 * 1024));
+        store.saveFavorites(favorites(500, 1));
+        QVERIFY2(!store.flush(),
+            qPrintable(u"%1 bytes free, file of %2"_s.arg(QStorageInfo(disk.path()).bytesAvailable())
+                           .arg(QFileInfo(path).size())));
+        store.setVolume(0.25);
+        QVERIFY(!store.flush());
+        QCOMPARE(failed.size(), 1); // told once, not at every change
+        QVERIFY(!store.saving());
+        QCOMPARE(ids(store.loadFavorites()), ids(favorites(500, 1))); // still shown from memory
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QSettings again(path, QSettings::IniFormat);
+        QCOMPARE(ids(LocalStore(&again).loadFavorites()), ids(favorites(501)));
+        const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, (QStringList { u"filler"_s, u"prefs.ini"_s })); // no half-written files
+
+        // Once there is room again, everything kept in memory is written.
+        QVERIFY(QFile::remove(disk.path() + u"/filler"_s));
+        store.setThemeGradient(false);
+        QVERIFY(store.flush());
+        QVERIFY(store.saving());
+        QSettings last(path, QSettings::IniFormat);
+        QCOMPARE(ids(LocalStore(&last).loadFavorites()), ids(favorites(500, 1)));
+        QCOMPARE(LocalStore(&last).volume(), 0.25);
+    }
+
+    void unwritableFolderKeepsChangesInMemory()
+    {
+        TempSettings temp;
+        {
+            LocalStore store(temp.settings());
+            store.saveFavorites(favorites(3));
+            QVERIFY(store.flush());
+        }
+        const QString folder = QFileInfo(temp.path()).absolutePath();
+        if (::geteuid() == 0) {
+            if (!privateMounts)
+                QSKIP(
+                    "root ignores permission bits: needs a mount namespace of its own for a read-only mount");
+            QVERIFY(makeReadOnly(folder));
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const auto restore = qScopeGuard([&] {
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+
+        auto reopened = temp.reopen();
+        LocalStore store(reopened.get());
+        QSignalSpy failed(&store, &LocalStore::saveFailed);
+        store.saveFavorites(favorites(4));
+        QTRY_COMPARE(failed.size(), 1); // the write issued on the next turn fails
+        store.setVolume(0.3);
+        QVERIFY(!store.flush());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(ids(store.loadFavorites()), ids(favorites(4)));
+        QCOMPARE(store.volume(), 0.3);
+        QCOMPARE(ids(LocalStore(temp.reopen().get()).loadFavorites()), ids(favorites(3)));
+    }
+
+    void curatedCopyLivesInAFileOfItsOwn()
+    {
+        TempSettings temp;
+        const QString legacy = u"[{\"id\":\"old\"}]"_s;
+        temp.settings()->setValue(u"curatedStations"_s, legacy);
+        temp.settings()->sync();
+        auto reopened = temp.reopen();
+        LocalStore store(reopened.get());
+        QCOMPARE(store.curatedStations(), std::optional(legacy)); // read from where it used to be
+
+        const QString copy = u"[{\"id\":\"νέο\"}]\n"_s;
+        auto write = store.setCuratedStations(copy);
+        QVERIFY(write.isReady());
+        QCOMPARE(store.curatedStations(), std::optional(copy));
+        QFile file(store.curatedFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), copy.toUtf8());
+        QVERIFY(!temp.reopen()->contains(u"curatedStations"_s));
+
+        // A copy past the limit is not read at all.
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(LocalStore::maxCuratedBytes + 1, ' '));
+        file.close();
+        QVERIFY(!store.curatedStations());
+    }
 };
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet("STORE_CHILD_MODE"))
         return childMain(argc, argv);
+#ifdef Q_OS_LINUX
+    // Before any thread exists: a process that shares its file system state cannot leave it.
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+        privateMounts = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+#endif
     QCoreApplication app(argc, argv);
     TestLocalStore test;
     return QTest::qExec(&test, argc, argv);

@@ -62,7 +62,12 @@ struct Rig {
         while (clock.advanceToNext()) { }
     }
 
-    [[nodiscard]] QVariant storedVolume() const { return settings.settings()->value(u"volume"_s); }
+    /// What the next run would read.
+    [[nodiscard]] QVariant storedVolume()
+    {
+        store.flush();
+        return settings.reopen()->value(u"volume"_s);
+    }
     [[nodiscard]] std::optional<Station> lastStation() const { return store.loadLastStation(); }
 };
 
@@ -124,11 +129,11 @@ private Q_SLOTS:
             rig.controller->error(), std::optional<QString>(u"Δεν ήταν δυνατή η σύνδεση με τον σταθμό"_s));
 
         // From the error, toggle restarts the same station in the handler without re-selecting it.
-        rig.settings.settings()->remove(u"lastStation"_s);
+        rig.store.saveLastStation(rythmos()); // re-selecting the station would overwrite it
         rig.controller->toggle();
         QCOMPARE(rig.controller->status(), PlayerStatus::connecting);
         QVERIFY(!rig.controller->error());
-        QVERIFY(!rig.lastStation());
+        QCOMPARE(rig.lastStation(), std::optional<Station>(rythmos()));
         rig.player->completeLoad();
         QCOMPARE(rig.controller->status(), PlayerStatus::playing);
     }
