@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
+#include <QNetworkInformation>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -140,14 +141,6 @@ private Q_SLOTS:
         _daemon.waitForFinished(5000);
     }
 
-    // Runs before NetworkManager appears: the platform's network information has no backend yet.
-    void withoutNetworkManagerReachabilityIsOff()
-    {
-        NetworkReachability reachability;
-        QVERIFY(!reachability.available());
-        QVERIFY(reachability.reachable());
-    }
-
     void followsNetworkManagerState()
     {
         _network = std::make_unique<FakeNetworkManager>(*_service);
@@ -157,6 +150,7 @@ private Q_SLOTS:
 
         NetworkReachability reachability;
         QVERIFY(reachability.available());
+        QCOMPARE(QNetworkInformation::instance()->backendName(), u"networkmanager"_s);
         QVERIFY(!reachability.reachable());
         QSignalSpy changes(&reachability, &NetworkReachability::reachableChanged);
 

@@ -7,8 +7,10 @@ namespace brizolet {
 NetworkReachability::NetworkReachability(QObject *parent)
     : QObject(parent)
 {
-    // Loaded once per process; a failed load is tried again by the next watcher.
-    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+    // NetworkManager knows when the internet, not just a link, is there; other backends serve
+    // where it is missing. Loaded once per process; a failed load is tried again by the next watcher.
+    if (!QNetworkInformation::loadBackendByName(u"networkmanager")
+        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     QNetworkInformation *information = QNetworkInformation::instance();
     if (!information)
