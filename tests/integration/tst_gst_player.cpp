@@ -164,10 +164,11 @@ private Q_SLOTS:
         QFETCH(int, metaInterval);
         QFETCH(qint64, burst);
         StreamServer server(liveMp3(burst, metaInterval));
+        // A second apart: each title reaches at least one block at either interval.
         server.addTitle(0, u"Πρώτο τραγούδι"_s.toUtf8());
-        server.addTitle(8000, "");
-        server.addTitle(16000, u"Δεύτερο τραγούδι"_s.toUtf8());
-        server.addTitle(24000, "");
+        server.addTitle(16000, "");
+        server.addTitle(32000, u"Δεύτερο τραγούδι"_s.toUtf8());
+        server.addTitle(48000, "");
         LiveRig rig;
         rig.handler->playStation(stationAt(server.url()));
 
