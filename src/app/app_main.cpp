@@ -9,6 +9,8 @@
 #include "data/radio_browser_api.h"
 #include "platform/media_session.h"
 #include "platform/network_cache.h"
+#include "platform/network_reachability.h"
+#include "platform/sleep_watch.h"
 #include "platform/system_file_dialogs.h"
 #include "platform/system_theme.h"
 #include "platform/system_theme_reader.h"
@@ -119,6 +121,19 @@ QCoro::Task<void> main(QQuickView &view)
     };
     sessionHooks.quit = &QCoreApplication::quit;
     attachMediaSession(*audio, *PlayerControllerSingleton::instance, std::move(sessionHooks), owner);
+    // Recovery the listener does not have to ask for: the network coming back, the computer waking.
+    QObject::connect(
+        StartupStage::instance, &StartupStage::buildHiddenChanged, audio,
+        [audio, owner] {
+            auto *network = new NetworkReachability(owner);
+            audio->setNetworkReachable(network->reachable());
+            QObject::connect(network, &NetworkReachability::reachableChanged, audio,
+                &RadioAudioHandler::setNetworkReachable);
+            auto *sleep = new SleepWatch(owner);
+            QObject::connect(
+                sleep, &SleepWatch::sleepingChanged, audio, &RadioAudioHandler::setSystemSleeping);
+        },
+        Qt::SingleShotConnection);
 
     // 10. The root element.
     QQmlEngine *engine = view.engine();

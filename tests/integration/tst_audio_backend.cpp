@@ -97,6 +97,31 @@ private Q_SLOTS:
         player.setVolume(1.0);
         QTRY_VERIFY_WITH_TIMEOUT(sink.peaks().size() > muted.size() && sink.peaks().last() > 10000, 5000);
     }
+
+    void firstStationsPluginsAreBroughtInAhead_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        // What a first ICY MP3 station needs and the WAV file above did not.
+        QTest::newRow("ICY metadata") << u"icydemux"_s;
+        QTest::newRow("MP3 parser") << u"audioparsers"_s;
+        QTest::newRow("MP3 decoder") << u"mpg123"_s;
+    }
+
+    void firstStationsPluginsAreBroughtInAhead()
+    {
+        QFETCH(QString, plugin);
+        // The backend went on loading after the first player had what it waited for; no
+        // pipeline in this process has asked for these.
+        const QByteArray name = plugin.toLatin1();
+        const auto loaded = [&name] {
+            GstPlugin *found = gst_registry_find_plugin(gst_registry_get(), name.constData());
+            const bool isLoaded = found && gst_plugin_is_loaded(found);
+            if (found)
+                gst_object_unref(found);
+            return isLoaded;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(), 10000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAudioBackend)

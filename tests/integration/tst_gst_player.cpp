@@ -50,7 +50,7 @@ struct LiveRig {
     QList<PlaybackState> states;
     QList<std::optional<QString>> songs;
 
-    explicit LiveRig(std::chrono::seconds networkTimeout = 10s)
+    explicit LiveRig(std::chrono::seconds networkTimeout = GstAudioPlayer::Options {}.networkTimeout)
     {
         player = new GstAudioPlayer(GstAudioPlayer::Options {
             .makeSink = [this] { return probe.make(); },
@@ -78,6 +78,31 @@ struct LiveRig {
         return processing() == AudioProcessingState::ready && handler->playbackState().playing;
     }
     [[nodiscard]] bool retryPending() const { return clock.pendingCount() == 1; }
+    [[nodiscard]] bool buffered() const
+    {
+        return std::any_of(states.begin(), states.end(), [](const PlaybackState &state) {
+            return state.processingState == AudioProcessingState::buffering;
+        });
+    }
+    /// When the last sound before `beforeMs` was rendered (probe time), -1 when none was.
+    [[nodiscard]] qint64 lastSoundBefore(qint64 beforeMs) const
+    {
+        qint64 last = -1;
+        for (const auto &buffer : probe.rendered()) {
+            if (buffer.atMs < beforeMs && buffer.peak > 1000)
+                last = buffer.atMs;
+        }
+        return last;
+    }
+    /// When the first sound after `afterMs` was rendered (probe time), -1 when none was.
+    [[nodiscard]] qint64 firstSoundAfter(qint64 afterMs) const
+    {
+        for (const auto &buffer : probe.rendered()) {
+            if (buffer.atMs > afterMs && buffer.peak > 1000)
+                return buffer.atMs;
+        }
+        return -1;
+    }
 };
 
 Station stationAt(const QUrl &url)
@@ -122,6 +147,36 @@ private Q_SLOTS:
         // From the first publication on, nothing looked like a stop.
         for (const PlaybackState &state : std::as_const(rig.states))
             QVERIFY(state.playing);
+        QCOMPARE(server.streamCount(), 1);
+    }
+
+    void emptyTitleClearsTheSong_data()
+    {
+        QTest::addColumn<int>("metaInterval");
+        QTest::addColumn<qint64>("burst");
+        QTest::newRow("one block at a time") << 8000 << qint64(0);
+        // Small blocks in a burst: several titles arrive in one read, and must keep their order.
+        QTest::newRow("several blocks per read") << 500 << qint64(20'000);
+    }
+
+    void emptyTitleClearsTheSong()
+    {
+        QFETCH(int, metaInterval);
+        QFETCH(qint64, burst);
+        StreamServer server(liveMp3(burst, metaInterval));
+        // A second apart: each title reaches at least one block at either interval.
+        server.addTitle(0, u"Πρώτο τραγούδι"_s.toUtf8());
+        server.addTitle(16000, "");
+        server.addTitle(32000, u"Δεύτερο τραγούδι"_s.toUtf8());
+        server.addTitle(48000, "");
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(rig.songs.size(), 5, 8000);
+        QCOMPARE(rig.songs,
+            (QList<std::optional<QString>> {
+                std::nullopt, u"Πρώτο τραγούδι"_s, std::nullopt, u"Δεύτερο τραγούδι"_s, std::nullopt }));
+        QVERIFY(rig.playing());
         QCOMPARE(server.streamCount(), 1);
     }
 
@@ -207,6 +262,122 @@ private Q_SLOTS:
         QVERIFY2(elapsed.elapsed() >= 900, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(rig.clock.untilNext(), std::optional<std::chrono::milliseconds>(2s));
         QCOMPARE(rig.processing(), AudioProcessingState::loading);
+    }
+
+    void hangingServerGivesUpWellWithinHalfAMinute()
+    {
+        // Every attempt meets a server that accepts and never answers. The player's own limit on
+        // the first byte decides how long each lasts; the back-off waits are virtual here, so
+        // the real time of the attempts is measured and the waits are added to it.
+        StreamServer server(liveMp3());
+        server.setAnswer(StreamServer::Answer::silence);
+        LiveRig rig;
+        QElapsedTimer attempt;
+        attempt.start();
+        qint64 attempts = 0;
+        std::chrono::milliseconds waited { 0 };
+        rig.handler->playStation(stationAt(server.url()));
+        QStringList figures;
+        for (const auto wait : { 2s, 4s, 8s }) {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.retryPending(), 15000);
+            const qint64 took = attempt.elapsed();
+            figures << QString::number(took);
+            // Three seconds, with room for a busy machine.
+            QVERIFY2(took >= 2900 && took <= 4500, qPrintable(QString::number(took)));
+            attempts += took;
+            QCOMPARE(rig.processing(), AudioProcessingState::loading);
+            rig.clock.advance(wait);
+            waited += wait;
+            attempt.restart();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.processing(), AudioProcessingState::error, 15000);
+        attempts += attempt.elapsed();
+        figures << QString::number(attempt.elapsed());
+        const qint64 total = attempts + waited.count();
+        qInfo("attempts (ms): %s; play to give-up: %lld ms", qPrintable(figures.join(u", "_s)), total);
+        QVERIFY2(total <= 30'000, qPrintable(QString::number(total)));
+        QCOMPARE(server.requestCount(), 4);
+    }
+
+    void stalledStreamIsBackSoon_data()
+    {
+        QTest::addColumn<qint64>("burst");
+        QTest::addColumn<qint64>("bound");
+        // The silence heard: the stall noticed once the cushion is dry, the first back-off wait,
+        // a new connection, and (without a burst) the cushion filled again in real time.
+        QTest::newRow("server with a burst") << qint64(64 * 1024) << qint64(4000);
+        QTest::newRow("server without a burst") << qint64(0) << qint64(4500);
+    }
+
+    void stalledStreamIsBackSoon()
+    {
+        QFETCH(qint64, burst);
+        QFETCH(qint64, bound);
+        StreamServer server(liveMp3(burst, 0));
+        // Long enough for a burst to have been played out first.
+        server.setFault(0, { .kind = StreamServer::Fault::Kind::stall, .afterBytes = burst + 2 * kByteRate });
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.retryPending(), 15000);
+        const qint64 noticed = rig.probe.now();
+        const qint64 lastSound = rig.lastSoundBefore(noticed);
+        QVERIFY(lastSound > 0);
+        QCOMPARE(rig.clock.untilNext(), std::optional<std::chrono::milliseconds>(2s));
+        rig.clock.advance(2s);
+        const qint64 retried = rig.probe.now();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.firstSoundAfter(retried) > 0, 5000);
+        const qint64 restart = rig.firstSoundAfter(retried) - retried;
+        const qint64 silence = (noticed - lastSound) + 2000 + restart;
+        qInfo("dry to noticed %lld ms, reconnect to sound %lld ms, silence heard %lld ms",
+            noticed - lastSound, restart, silence);
+        QVERIFY2(silence <= bound, qPrintable(QString::number(silence)));
+        QCOMPARE(server.streamCount(), 2);
+    }
+
+    void healthyStreamsDoNotReconnect_data()
+    {
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<qint64>("burst");
+        QTest::addColumn<qint64>("pauseMs");
+        QTest::newRow("slow 32 kbit/s stream") << true << qint64(0) << qint64(0);
+        // Four seconds ahead cover a three-second hiccup: the listener hears nothing of it.
+        QTest::newRow("hiccup the cushion covers") << false << qint64(64 * 1024) << qint64(3000);
+    }
+
+    void healthyStreamsDoNotReconnect()
+    {
+        QFETCH(bool, low);
+        QFETCH(qint64, burst);
+        QFETCH(qint64, pauseMs);
+        const int byteRate = low ? 4000 : kByteRate;
+        StreamServer server(
+            { .audio = brizolet::test::encodedTone(low ? AudioFormat::mp3Low : AudioFormat::mp3),
+                .byteRate = byteRate,
+                .burst = burst,
+                .metaInterval = 8000 });
+        if (pauseMs > 0) {
+            server.setFault(0,
+                { .kind = StreamServer::Fault::Kind::pause,
+                    .afterBytes = burst + byteRate,
+                    .pause = std::chrono::milliseconds(pauseMs) });
+        }
+        LiveRig rig;
+        rig.handler->playStation(stationAt(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
+        QTest::qWait(int(pauseMs) + 5000);
+        QVERIFY(rig.playing());
+        QVERIFY(!rig.buffered());
+        QCOMPARE(rig.clock.pendingCount(), 0);
+        QCOMPARE(server.streamCount(), 1);
+        // Sound all along, once it began.
+        const auto rendered = rig.probe.rendered();
+        const qint64 from = rig.firstSoundAfter(0);
+        for (qsizetype i = 1; i < rendered.size(); ++i) {
+            if (rendered[i].atMs > from + 100)
+                QVERIFY2(rendered[i].atMs - rendered[i - 1].atMs < 300,
+                    qPrintable(QString::number(rendered[i].atMs)));
+        }
     }
 
     void newerStationReplacesAHangingLoad()

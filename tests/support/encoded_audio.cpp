@@ -44,13 +44,14 @@ void runPipeline(const QString &description)
         throw std::runtime_error("The encoder failed: " + description.toStdString());
 }
 
-QString tone(int seconds, int rate)
+QString tone(int seconds, int rate, int channels = 2)
 {
     // Buffers of 1024 samples; the count rounds the length up.
     const int buffers = (seconds * rate + 1023) / 1024;
     return u"audiotestsrc wave=sine freq=440 volume=0.5 num-buffers=%1 samplesperbuffer=1024 "
-           u"! audio/x-raw,rate=%2,channels=2 ! audioconvert "_s.arg(buffers)
-               .arg(rate);
+           u"! audio/x-raw,rate=%2,channels=%3 ! audioconvert "_s.arg(buffers)
+               .arg(rate)
+               .arg(channels);
 }
 
 QByteArray readAll(const QString &path)
@@ -74,9 +75,15 @@ QByteArray encodedTone(AudioFormat format, int seconds)
     const QString out = dir.filePath(u"out"_s);
     QString encoder;
     int rate = 44100;
+    int channels = 2;
     switch (format) {
     case AudioFormat::mp3:
         encoder = u"lamemp3enc target=bitrate bitrate=128 cbr=true"_s;
+        break;
+    case AudioFormat::mp3Low:
+        rate = 22050;
+        channels = 1;
+        encoder = u"lamemp3enc target=bitrate bitrate=32 cbr=true"_s;
         break;
     case AudioFormat::aacAdts:
         encoder = u"avenc_aac bitrate=128000 ! aacparse ! audio/mpeg,stream-format=adts"_s;
@@ -89,7 +96,8 @@ QByteArray encodedTone(AudioFormat format, int seconds)
         encoder = u"opusenc ! oggmux"_s;
         break;
     }
-    runPipeline(tone(seconds, rate) + u"! "_s + encoder + u" ! filesink location=\"%1\""_s.arg(out));
+    runPipeline(
+        tone(seconds, rate, channels) + u"! "_s + encoder + u" ! filesink location=\"%1\""_s.arg(out));
     const QByteArray bytes = readAll(out);
     cache.insert(key, bytes);
     return bytes;

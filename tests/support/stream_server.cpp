@@ -30,6 +30,8 @@ struct StreamServer::Connection {
     bool metadata = false;
     bool done = false;
     QElapsedTimer clock;
+    /// The burst this connection was promised when it started.
+    qint64 burst = 0;
     qint64 sentAudio = 0;
     qint64 position = 0;
     std::optional<Fault> fault;
@@ -144,9 +146,11 @@ void StreamServer::_startStream(Connection &connection)
         + "\r\nicy-name: Test station\r\nCache-Control: no-cache\r\n";
     if (connection.metadata && _options.metaInterval > 0)
         head += "icy-metaint: " + QByteArray::number(_options.metaInterval) + "\r\n";
+    Q_EMIT streamStarted();
     connection.socket->write(head + "\r\n");
     connection.clock.start();
-    _send(connection, _options.burst);
+    connection.burst = _options.burst;
+    _send(connection, connection.burst);
 }
 
 void StreamServer::_pump()
@@ -154,7 +158,7 @@ void StreamServer::_pump()
     for (auto &connection : _connections) {
         if (!connection->streaming || connection->done)
             continue;
-        const qint64 due = _options.burst + connection->clock.elapsed() * _options.byteRate / 1000;
+        const qint64 due = connection->burst + connection->clock.elapsed() * _options.byteRate / 1000;
         _send(*connection, due - connection->sentAudio);
     }
     std::erase_if(_connections, [](const std::unique_ptr<Connection> &connection) {

@@ -58,6 +58,8 @@ public:
     [[nodiscard]] quint16 port() const { return _server.serverPort(); }
 
     void setAnswer(Answer answer) { _answer = answer; }
+    /// The burst that connections from now on receive.
+    void setBurst(qint64 bytes) { _options.burst = bytes; }
     /// The fault that the n-th connection from now (0 = the next one) will meet.
     void setFault(int connection, Fault fault);
     /// Title of each metadata block from the given audio offset of a connection on, in raw
@@ -72,6 +74,10 @@ public:
     [[nodiscard]] int streamCount() const { return _streams; }
     /// Whether the last request asked for ICY metadata.
     [[nodiscard]] bool lastRequestAskedForMetadata() const { return _askedForMetadata; }
+
+Q_SIGNALS:
+    /// A connection is about to receive stream audio: its response head goes out now.
+    void streamStarted();
 
 private:
     struct Connection;

@@ -228,6 +228,98 @@ private Q_SLOTS:
         QCOMPARE(rig.player->loadedUrls().size(), 3 + 3);
     }
 
+    void networkReturnRetriesOnce_data()
+    {
+        QTest::addColumn<bool>("offlineWhenGivingUp");
+        QTest::addColumn<bool>("stoppedAfterwards");
+        QTest::addColumn<int>("returns");
+        QTest::addColumn<int>("newLoads");
+        QTest::newRow("gave up offline, network returns") << true << false << 1 << 1;
+        QTest::newRow("gave up offline, network returns twice") << true << false << 2 << 1;
+        QTest::newRow("gave up online, network flaps") << false << false << 1 << 0;
+        QTest::newRow("gave up offline, listener stopped") << true << true << 1 << 0;
+    }
+
+    void networkReturnRetriesOnce()
+    {
+        QFETCH(bool, offlineWhenGivingUp);
+        QFETCH(bool, stoppedAfterwards);
+        QFETCH(int, returns);
+        QFETCH(int, newLoads);
+        Rig rig;
+        rig.handler.playStation(loveRadio());
+        if (offlineWhenGivingUp)
+            rig.handler.setNetworkReachable(false);
+        for (const auto wait : { 2s, 4s, 8s }) {
+            rig.player->failLoad();
+            rig.clock.advance(wait);
+        }
+        rig.player->failLoad();
+        QCOMPARE(rig.state().processingState, AudioProcessingState::error);
+        if (stoppedAfterwards)
+            rig.handler.stop();
+        const auto attempts = rig.player->loadedUrls().size();
+
+        for (int i = 0; i < returns; ++i) {
+            rig.handler.setNetworkReachable(false);
+            rig.handler.setNetworkReachable(true);
+            if (rig.player->hasPendingLoad())
+                rig.player->completeLoad();
+        }
+        QCOMPARE(rig.player->loadedUrls().size(), attempts + newLoads);
+        if (newLoads > 0) {
+            QCOMPARE(rig.state().processingState, AudioProcessingState::ready);
+            QVERIFY(!rig.state().errorMessage);
+        }
+    }
+
+    void wakeRestartsAStationMeantToPlay_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("playing") << 0 << true;
+        QTest::newRow("waiting to retry") << 1 << true;
+        QTest::newRow("stopped") << 2 << false;
+        QTest::newRow("gave up") << 3 << false;
+    }
+
+    void wakeRestartsAStationMeantToPlay()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, restarts);
+        Rig rig;
+        rig.startPlaying();
+        switch (before) {
+        case 1:
+            rig.player->failPlayback();
+            break;
+        case 2:
+            rig.handler.stop();
+            break;
+        case 3:
+            rig.player->failPlayback();
+            for (const auto wait : { 2s, 4s, 8s }) {
+                rig.clock.advance(wait);
+                rig.player->failLoad();
+            }
+            QCOMPARE(rig.state().processingState, AudioProcessingState::error);
+            break;
+        default:
+            break;
+        }
+        const auto attempts = rig.player->loadedUrls().size();
+        rig.handler.setSystemSleeping(true);
+        QCOMPARE(rig.player->loadedUrls().size(), attempts);
+        rig.handler.setSystemSleeping(false);
+        // At once: no back-off wait, no stale retry left behind.
+        QCOMPARE(rig.player->loadedUrls().size(), attempts + (restarts ? 1 : 0));
+        if (restarts) {
+            QCOMPARE(rig.clock.pendingCount(), 0);
+            rig.player->completeLoad();
+            QCOMPARE(rig.state().processingState, AudioProcessingState::ready);
+        }
+    }
+
     void stopDuringLoad()
     {
         Rig rig;
@@ -386,32 +478,48 @@ private Q_SLOTS:
 
     void titleFilter_data()
     {
+        QTest::addColumn<QString>("stationName");
         QTest::addColumn<std::optional<QString>>("title");
         QTest::addColumn<bool>("meaningful");
-        QTest::newRow("absent") << std::optional<QString>() << false;
-        QTest::newRow("empty") << std::optional<QString>(u""_s) << false;
-        QTest::newRow("one character") << std::optional<QString>(u"Α"_s) << false;
-        QTest::newRow("lone hyphen") << std::optional<QString>(u"-"_s) << false;
-        QTest::newRow("bare number") << std::optional<QString>(u"1024"_s) << false;
-        QTest::newRow("digits and dots") << std::optional<QString>(u"97.5"_s) << false;
-        QTest::newRow("digits and dashes") << std::optional<QString>(u"2024-05-01"_s) << false;
-        QTest::newRow("separators and spaces") << std::optional<QString>(u" _ | . - "_s) << false;
-        QTest::newRow("station name") << std::optional<QString>(u"Love Radio"_s) << false;
-        QTest::newRow("station name, other case") << std::optional<QString>(u"LOVE RADIO 97.5"_s) << false;
-        QTest::newRow("starts with station name") << std::optional<QString>(u"love radio - live"_s) << false;
-        QTest::newRow("two letters") << std::optional<QString>(u"Ab"_s) << true;
-        QTest::newRow("colon among digits") << std::optional<QString>(u"12:30"_s) << true;
-        QTest::newRow("Greek letter and digit") << std::optional<QString>(u"Σ1"_s) << true;
-        QTest::newRow("station name later") << std::optional<QString>(u"Hits on Love Radio"_s) << true;
-        QTest::newRow("song") << std::optional<QString>(u"Χάρις Αλεξίου - Η Άνοιξη"_s) << true;
+        const QString love = u"Love Radio"_s;
+        const QString greek = u"Δοκιμαστικός"_s;
+        QTest::newRow("absent") << love << std::optional<QString>() << false;
+        QTest::newRow("empty") << love << std::optional<QString>(u""_s) << false;
+        QTest::newRow("one character") << love << std::optional<QString>(u"Α"_s) << false;
+        QTest::newRow("lone hyphen") << love << std::optional<QString>(u"-"_s) << false;
+        QTest::newRow("bare number") << love << std::optional<QString>(u"1024"_s) << false;
+        QTest::newRow("digits and dots") << love << std::optional<QString>(u"97.5"_s) << false;
+        QTest::newRow("digits and dashes") << love << std::optional<QString>(u"2024-05-01"_s) << false;
+        QTest::newRow("separators and spaces") << love << std::optional<QString>(u" _ | . - "_s) << false;
+        QTest::newRow("station name") << love << std::optional<QString>(u"Love Radio"_s) << false;
+        QTest::newRow("station name, other case")
+            << love << std::optional<QString>(u"LOVE RADIO 97.5"_s) << false;
+        QTest::newRow("starts with station name")
+            << love << std::optional<QString>(u"love radio - live"_s) << false;
+        QTest::newRow("two letters") << love << std::optional<QString>(u"Ab"_s) << true;
+        QTest::newRow("colon among digits") << love << std::optional<QString>(u"12:30"_s) << true;
+        QTest::newRow("Greek letter and digit") << love << std::optional<QString>(u"Σ1"_s) << true;
+        QTest::newRow("station name later")
+            << love << std::optional<QString>(u"Hits on Love Radio"_s) << true;
+        QTest::newRow("song") << love << std::optional<QString>(u"Χάρις Αλεξίου - Η Άνοιξη"_s) << true;
+        // Greek names in capitals: one sigma for both forms, and capitals mostly go unaccented.
+        QTest::newRow("Greek name in capitals with accent")
+            << greek << std::optional<QString>(u"ΔΟΚΙΜΑΣΤΙΚΌΣ - Live"_s) << false;
+        QTest::newRow("Greek name in capitals without accent")
+            << greek << std::optional<QString>(u"ΔΟΚΙΜΑΣΤΙΚΟΣ FM"_s) << false;
+        QTest::newRow("Greek name with diaeresis dropped")
+            << u"Ραδιόφωνο Ϊντα"_s << std::optional<QString>(u"ραδιοφωνο ιντα 24/7"_s) << false;
+        QTest::newRow("Greek title that only shares letters")
+            << greek << std::optional<QString>(u"Δοκιμή ήχου"_s) << true;
     }
 
     void titleFilter()
     {
+        QFETCH(QString, stationName);
         QFETCH(std::optional<QString>, title);
         QFETCH(bool, meaningful);
         Rig rig;
-        rig.startPlaying(loveRadio());
+        rig.startPlaying(Station(u"test"_s, stationName, u"http://127.0.0.1:9/test"_s));
         QCOMPARE(rig.handler._isMeaningfulTitle(title), meaningful);
     }
 

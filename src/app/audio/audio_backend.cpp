@@ -38,9 +38,26 @@ std::string load()
     return message;
 }
 
+/// Brings in the plugins a first station goes through (network source, type finding, ICY,
+/// MP3 parsing and decoding, conversion, the audio output), which the pipeline would otherwise
+/// load one by one on the GUI thread while the listener waits. Missing ones are skipped: the
+/// pipeline reports what it really lacks.
+void warmUp()
+{
+    static constexpr const char *kFirstStation[]
+        = { "playback", "coreelements", "typefindfunctions", "soup", "icydemux", "audioparsers", "mpg123",
+              "audioconvert", "audioresample", "volume", "autodetect", "pulseaudio" };
+    for (const char *name : kFirstStation) {
+        if (GstPlugin *plugin = gst_plugin_load_by_name(name))
+            gst_object_unref(plugin);
+    }
+}
+
 /// One load per process, on a worker thread: scanning the plugin registry costs far more than a
 /// first frame. The worker is joined when the library is unloaded, so a program that ends while
-/// the scan is still going does not tear GStreamer down under it.
+/// the scan is still going does not tear GStreamer down under it. Waiters wait for the registry
+/// only; the worker then goes on to load the first station's plugins, which a player building
+/// its pipeline at the same time simply shares.
 class BackendLoader {
 public:
     ~BackendLoader()
@@ -53,9 +70,15 @@ public:
     {
         std::call_once(_started, [this] {
             prepareEnvironment();
-            std::packaged_task<std::string()> task(&load);
-            _result = task.get_future().share();
-            _worker = std::thread(std::move(task));
+            std::promise<std::string> loaded;
+            _result = loaded.get_future().share();
+            _worker = std::thread([loaded = std::move(loaded)]() mutable {
+                std::string error = load();
+                const bool ready = error.empty();
+                loaded.set_value(std::move(error));
+                if (ready)
+                    warmUp();
+            });
         });
     }
 

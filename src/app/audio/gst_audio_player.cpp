@@ -5,6 +5,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <chrono>
 #include <coroutine>
 #include <stdexcept>
 #include <utility>
@@ -25,6 +26,8 @@ constexpr guint64 kCushionCapacity = 8 * GST_SECOND;
 
 constexpr const char *kUnderrun = "brizolet-underrun";
 constexpr const char *kCushionFull = "brizolet-cushion-full";
+/// Travels down the stream where a metadata block cleared the title, and is posted from the output.
+constexpr const char *kEmptyTitle = "brizolet-empty-title";
 
 void post(GstElement *element, const char *name)
 {
@@ -55,6 +58,100 @@ struct GstAudioPlayer::PendingLoad {
     Awaiter operator co_await() { return Awaiter { *this }; }
 };
 
+namespace {
+
+/// Follows the ICY framing of the raw stream (audio, a length byte, that many 16-byte blocks of
+/// metadata, repeated) to find the blocks that clear the title. GStreamer's own reader passes on
+/// only titles with text, so without this a song would outlive the station's "StreamTitle='';".
+/// Lives on the source's streaming thread only.
+struct IcyReader {
+    enum class Part { audio, length, metadata };
+
+    GstPad *pad = nullptr;
+    /// Told of every byte the source delivers.
+    std::atomic<qint64> *dataAt = nullptr;
+    qint64 interval = 0;
+    Part part = Part::audio;
+    qint64 left = 0;
+    QByteArray metadata;
+    /// Set while the reader itself pushes the front of a buffer it cut.
+    bool pushing = false;
+
+    static bool clearsTitle(const QByteArray &metadata)
+    {
+        static constexpr QByteArrayView key = "StreamTitle='";
+        const qsizetype start = metadata.indexOf(key);
+        if (start < 0)
+            return false;
+        const qsizetype from = start + key.size();
+        qsizetype end = metadata.indexOf("';", from);
+        if (end < 0)
+            end = metadata.indexOf('\0', from);
+        if (end < 0)
+            end = metadata.size();
+        return metadata.mid(from, end - from).trimmed().isEmpty();
+    }
+
+    /// Offsets in `data` right after each block that clears the title.
+    QList<gsize> read(const guint8 *data, gsize size)
+    {
+        QList<gsize> cuts;
+        gsize at = 0;
+        while (at < size) {
+            switch (part) {
+            case Part::audio: {
+                const auto take = gsize(std::min<qint64>(left, qint64(size - at)));
+                at += take;
+                left -= qint64(take);
+                if (left == 0)
+                    part = Part::length;
+                break;
+            }
+            case Part::length:
+                left = qint64(data[at++]) * 16;
+                metadata.clear();
+                part = left > 0 ? Part::metadata : Part::audio;
+                if (left == 0)
+                    left = interval;
+                break;
+            case Part::metadata: {
+                const auto take = gsize(std::min<qint64>(left, qint64(size - at)));
+                metadata.append(reinterpret_cast<const char *>(data + at), qsizetype(take));
+                at += take;
+                left -= qint64(take);
+                if (left == 0) {
+                    if (clearsTitle(metadata))
+                        cuts.append(at);
+                    part = Part::audio;
+                    left = interval;
+                }
+                break;
+            }
+            }
+        }
+        return cuts;
+    }
+};
+
+qint64 steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// How often a load or a dry stream is checked for progress: fine enough that the limits are
+/// kept to a tenth of a second, and idle once the stream plays.
+constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+
+void pushEmptyTitle(GstPad *pad)
+{
+    gst_pad_push_event(
+        pad, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, gst_structure_new_empty(kEmptyTitle)));
+}
+
+} // namespace
+
 struct GstCallbacks {
     /// Runs on whichever thread posts: stamps the message and hands it to the GUI thread.
     static GstBusSyncReply busSync(GstBus *, GstMessage *message, gpointer data)
@@ -81,7 +178,7 @@ struct GstCallbacks {
 
     static void sourceSetup(GstElement *, GstElement *source, gpointer data)
     {
-        const auto *player = static_cast<const GstAudioPlayer *>(data);
+        auto *player = static_cast<GstAudioPlayer *>(data);
         GObjectClass *type = G_OBJECT_GET_CLASS(source);
         GParamSpec *timeout = g_object_class_find_property(type, "timeout");
         if (timeout && G_PARAM_SPEC_VALUE_TYPE(timeout) == G_TYPE_UINT)
@@ -94,6 +191,86 @@ struct GstCallbacks {
         GParamSpec *icy = g_object_class_find_property(type, "iradio-mode");
         if (icy && G_PARAM_SPEC_VALUE_TYPE(icy) == G_TYPE_BOOLEAN)
             g_object_set(source, "iradio-mode", TRUE, nullptr);
+        if (GstPad *output = gst_element_get_static_pad(source, "src")) {
+            auto *reader = new IcyReader { .pad = output, .dataAt = &player->_sourceDataAt };
+            gst_pad_add_probe(output,
+                GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                &GstCallbacks::sourceOutput, reader,
+                [](gpointer data) { delete static_cast<IcyReader *>(data); });
+            gst_object_unref(output);
+        }
+    }
+
+    /// Source streaming thread: reads the ICY framing and sends an empty-title marker down the
+    /// stream right after each block that clears the title, in order with the audio around it.
+    static GstPadProbeReturn sourceOutput(GstPad *, GstPadProbeInfo *info, gpointer data)
+    {
+        auto *reader = static_cast<IcyReader *>(data);
+        if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+            GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+            if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+                GstCaps *caps = nullptr;
+                gst_event_parse_caps(event, &caps);
+                const GstStructure *format = gst_caps_get_structure(caps, 0);
+                gint interval = 0;
+                if (format && gst_structure_has_name(format, "application/x-icy")
+                    && gst_structure_get_int(format, "metadata-interval", &interval) && interval > 0) {
+                    reader->interval = interval;
+                    reader->part = IcyReader::Part::audio;
+                    reader->left = interval;
+                }
+            }
+            return GST_PAD_PROBE_OK;
+        }
+        if (reader->pushing)
+            return GST_PAD_PROBE_OK;
+        *reader->dataAt = steadyNow();
+        if (reader->interval <= 0)
+            return GST_PAD_PROBE_OK;
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        GstMapInfo map;
+        if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+            return GST_PAD_PROBE_OK;
+        const QList<gsize> cuts = reader->read(map.data, map.size);
+        const gsize size = map.size;
+        gst_buffer_unmap(buffer, &map);
+        if (cuts.isEmpty())
+            return GST_PAD_PROBE_OK;
+        // The front of the buffer goes on first, so the marker follows the block it stands for.
+        gsize from = 0;
+        for (const gsize cut : cuts) {
+            if (cut > from) {
+                reader->pushing = true;
+                const GstFlowReturn flow = gst_pad_push(
+                    reader->pad, gst_buffer_copy_region(buffer, GST_BUFFER_COPY_ALL, from, cut - from));
+                reader->pushing = false;
+                if (flow != GST_FLOW_OK) {
+                    GST_PAD_PROBE_INFO_FLOW_RETURN(info) = flow;
+                    return GST_PAD_PROBE_DROP;
+                }
+            }
+            pushEmptyTitle(reader->pad);
+            from = cut;
+        }
+        if (from >= size)
+            return GST_PAD_PROBE_DROP;
+        GST_PAD_PROBE_INFO_DATA(info)
+            = gst_buffer_copy_region(buffer, GST_BUFFER_COPY_ALL, from, size - from);
+        gst_buffer_unref(buffer);
+        return GST_PAD_PROBE_OK;
+    }
+
+    /// Output streaming thread: the empty-title marker reached the output, where the tags with
+    /// titles are reported too.
+    static GstPadProbeReturn outputEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
+    {
+        auto *player = static_cast<GstAudioPlayer *>(data);
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_CUSTOM_DOWNSTREAM && gst_event_has_name(event, kEmptyTitle)) {
+            post(player->_cushion, kEmptyTitle);
+            return GST_PAD_PROBE_DROP;
+        }
+        return GST_PAD_PROBE_OK;
     }
 
     /// Streaming thread, as decoded audio or the end of the stream enters the cushion.
@@ -110,6 +287,7 @@ struct GstCallbacks {
                 = GST_BUFFER_DURATION_IS_VALID(buffer) ? qint64(GST_BUFFER_DURATION(buffer)) : 0;
             qint64 none = -1;
             player->_outputAt.compare_exchange_strong(none, start);
+            player->_decodedAt = steadyNow();
             player->_decodedUntil = start + duration;
             full = player->_cushionLevel() >= player->_cushionTarget();
         } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS) {
@@ -146,7 +324,11 @@ GstAudioPlayer::GstAudioPlayer(QObject *parent)
 GstAudioPlayer::GstAudioPlayer(Options options, QObject *parent)
     : AudioPlayer(parent)
     , _options(std::move(options))
-{ }
+    , _watchdog(new QTimer(this))
+{
+    _watchdog->setInterval(kWatchInterval);
+    connect(_watchdog, &QTimer::timeout, this, &GstAudioPlayer::_checkProgress);
+}
 
 void GstAudioPlayer::_buildPipeline()
 {
@@ -187,6 +369,8 @@ void GstAudioPlayer::_buildPipeline()
     GstPad *sinkInput = gst_element_get_static_pad(_sink, "sink");
     if (sinkInput) {
         gst_pad_add_probe(sinkInput, GST_PAD_PROBE_TYPE_BUFFER, &GstCallbacks::sinkInput, this, nullptr);
+        gst_pad_add_probe(
+            sinkInput, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstCallbacks::outputEvent, this, nullptr);
         gst_object_unref(sinkInput);
     }
     g_object_set(_playbin, "audio-sink", _sink, nullptr);
@@ -228,6 +412,9 @@ QCoro::Task<void> GstAudioPlayer::setUrl(const QString &url)
     g_object_set(_playbin, "uri", uri.constData(), nullptr);
     _prerolled = false;
     _awaitCushion = true;
+    _loadStartedAt = steadyNow();
+    _lastCheckAt = -1;
+    _watchdog->start();
     _setState(ProcessingState::loading);
 
     if (_load == load && gst_element_set_state(_playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -314,6 +501,8 @@ void GstAudioPlayer::_deliver(GstMessage *message, quint64 generation)
             _onUnderrun();
         else if (gst_structure_has_name(gst_message_get_structure(message), kCushionFull))
             _onCushionFull();
+        else if (gst_structure_has_name(gst_message_get_structure(message), kEmptyTitle))
+            _onTitle(QString());
         break;
     default:
         break;
@@ -368,7 +557,36 @@ void GstAudioPlayer::_onUnderrun()
     }
     // Paused, the clock stops with the sound, so the audio that follows is on time when it resumes.
     gst_element_set_state(_playbin, GST_STATE_PAUSED);
+    _lastCheckAt = -1;
+    _watchdog->start();
     _setState(ProcessingState::buffering);
+    _checkProgress(); // the data may have stopped long before a deep cushion ran out
+}
+
+void GstAudioPlayer::_checkProgress()
+{
+    const auto limit = [](std::chrono::milliseconds duration) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+    };
+    const qint64 now = steadyNow();
+    // A check that comes late means this thread was held up (a busy machine, a suspended
+    // process): the streaming threads may have data waiting to be counted, so judge next time.
+    const bool late = _lastCheckAt >= 0 && now - _lastCheckAt > 3 * limit(kWatchInterval);
+    _lastCheckAt = now;
+    if (late)
+        return;
+    const qint64 lastData = std::max(_sourceDataAt.load(), _decodedAt.load());
+    if (_phase == Phase::loading && lastData < 0) {
+        if (now - _loadStartedAt >= limit(_options.answerTimeout))
+            _onError(u"The station did not answer in time"_s);
+        return;
+    }
+    if (_phase != Phase::loading && _phase != Phase::rebuffering) {
+        _watchdog->stop();
+        return;
+    }
+    if (now - lastData >= limit(_options.stallTimeout))
+        _onError(u"The stream stopped sending audio"_s);
 }
 
 void GstAudioPlayer::_onError(const QString &message)
@@ -411,13 +629,22 @@ void GstAudioPlayer::_onTag(GstMessage *message)
     gst_tag_list_unref(tags);
     if (!found)
         return;
-    _icy = IcyMetadata { QString::fromUtf8(title) };
+    const QString text = QString::fromUtf8(title);
     g_free(title);
+    _onTitle(text);
+}
+
+void GstAudioPlayer::_onTitle(const QString &title)
+{
+    if (_phase == Phase::stopped || _phase == Phase::ended)
+        return;
+    _icy = IcyMetadata { title };
     Q_EMIT icyMetadataChanged(_icy);
 }
 
 void GstAudioPlayer::_reset()
 {
+    _watchdog->stop();
     _watchUnderrun = false;
     _awaitCushion = false;
     if (_playbin)
@@ -426,6 +653,8 @@ void GstAudioPlayer::_reset()
     _decodedUntil = -1;
     _outputAt = -1;
     _inputEnded = false;
+    _sourceDataAt = -1;
+    _decodedAt = -1;
     ++_generation;
 }
 

@@ -2,6 +2,8 @@
 
 #include "audio/audio_player.h"
 
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -37,9 +39,15 @@ public:
         SinkFactory makeSink;
         /// Decoded audio gathered before playback starts and after an underrun.
         std::chrono::milliseconds cushion { 500 };
-        /// How long the HTTP source waits on a server that accepts and then sends nothing: the
-        /// silence a listener sits through before the first reconnection.
+        /// How long the HTTP source itself waits on a read; a backstop behind the two limits below.
         std::chrono::seconds networkTimeout { 10 };
+        /// The longest a new connection may take to bring its first byte: a server that accepts
+        /// and never answers fails after this, not after the network timeout.
+        std::chrono::milliseconds answerTimeout { 3000 };
+        /// The longest no audio may arrive while loading, or once the audio ahead of the output
+        /// has run out, before the stream counts as failed. A pause that the cushion covers never
+        /// counts; one a little longer than the cushion still resumes on the same connection.
+        std::chrono::milliseconds stallTimeout { 2000 };
     };
 
     /// Cheap: the pipeline is built, after waiting for the audio backend, when the first stream
@@ -72,6 +80,9 @@ private:
     void _onError(const QString &message);
     void _onEndOfStream();
     void _onTag(GstMessage *message);
+    void _onTitle(const QString &title);
+    /// Fails a load or a dry stream that has stopped receiving.
+    void _checkProgress();
 
     /// Throws AudioLoadError when the backend or one of the elements is missing.
     void _buildPipeline();
@@ -100,6 +111,13 @@ private:
     std::atomic<qint64> _outputAt { -1 };
     /// The stream has ended upstream of the cushion: what is left only drains.
     std::atomic<bool> _inputEnded { false };
+    /// When the source last delivered bytes, and when decoded audio last came out (steady clock,
+    /// nanoseconds; -1 before any); written on streaming threads.
+    std::atomic<qint64> _sourceDataAt { -1 };
+    std::atomic<qint64> _decodedAt { -1 };
+    qint64 _loadStartedAt = 0;
+    qint64 _lastCheckAt = -1;
+    QTimer *_watchdog = nullptr;
     GstElement *_sink = nullptr;
     bool _prerolled = false;
     std::shared_ptr<PendingLoad> _load;

@@ -1,5 +1,7 @@
 #include "audio/radio_audio_handler.h"
 
+#include "util/greek_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -110,9 +113,33 @@ QCoro::Task<void> RadioAudioHandler::setMuted(bool muted)
     co_await _player->setVolume(muted ? 0.0 : _volume);
 }
 
+void RadioAudioHandler::setNetworkReachable(bool reachable)
+{
+    const bool cameBack = reachable && !_networkReachable;
+    _networkReachable = reachable;
+    if (cameBack && std::exchange(_gaveUpOffline, false) && _station && _errorMessage) {
+        _retryCount = 0;
+        _start();
+    }
+}
+
+void RadioAudioHandler::setSystemSleeping(bool sleeping)
+{
+    if (sleeping) {
+        _restartOnWake = _wantsToPlay;
+        return;
+    }
+    // The old connection is most likely dead without knowing it yet.
+    if (std::exchange(_restartOnWake, false) || _wantsToPlay) {
+        _retryCount = 0;
+        _start();
+    }
+}
+
 QCoro::Task<void> RadioAudioHandler::_start()
 {
     _retryTimer->stop();
+    _gaveUpOffline = false;
     _wantsToPlay = true;
     _errorMessage.reset();
     _broadcastState(true);
@@ -137,6 +164,8 @@ QCoro::Task<void> RadioAudioHandler::_halt()
     _retryTimer->stop();
     _wantsToPlay = false;
     _reconnecting = false;
+    _gaveUpOffline = false;
+    _restartOnWake = false;
     co_await _player->stop();
     _setMediaItem(std::nullopt);
     _broadcastState();
@@ -150,6 +179,7 @@ void RadioAudioHandler::_onPlaybackError()
         _wantsToPlay = false;
         _reconnecting = false;
         _errorMessage = kGiveUpMessage;
+        _gaveUpOffline = !_networkReachable;
         _player->stop();
         _broadcastState();
         return;
@@ -192,7 +222,8 @@ bool RadioAudioHandler::_isMeaningfulTitle(const std::optional<QString> &title) 
         return false;
     if (separatorsAndDigits.match(*title).hasMatch())
         return false;
-    if (_station && title->toLower().startsWith(_station->name().toLower()))
+    // Folded the Greek way: a name sent in capitals ends in Σ where the station's own ends in ς.
+    if (_station && greekFold(*title).startsWith(greekFold(_station->name())))
         return false;
     return true;
 }

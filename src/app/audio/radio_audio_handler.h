@@ -44,6 +44,13 @@ public:
     QCoro::Task<void> setVolume(double volume);
     QCoro::Task<void> setMuted(bool muted);
 
+    /// Whether the system reaches the internet (assumed until told otherwise). When the handler
+    /// gave up while it did not and the network comes back, the station is tried once more.
+    void setNetworkReachable(bool reachable);
+    /// True as the computer goes to sleep, false once it has woken: a station that was meant to
+    /// play then starts again at once rather than after its connection times out.
+    void setSystemSleeping(bool sleeping);
+
     [[nodiscard]] double volume() const { return _volume; }
     [[nodiscard]] bool muted() const { return _muted; }
     [[nodiscard]] const std::optional<Station> &station() const { return _station; }
@@ -83,6 +90,11 @@ private:
     std::optional<QString> _errorMessage;
     bool _muted = false;
     double _volume = 1.0;
+    bool _networkReachable = true;
+    /// The handler gave up while the network was away; cleared by any start or stop.
+    bool _gaveUpOffline = false;
+    /// A station was meant to play when the computer went to sleep.
+    bool _restartOnWake = false;
 
     PlaybackState _playbackState;
     std::optional<MediaItem> _mediaItem;

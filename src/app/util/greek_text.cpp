@@ -110,4 +110,19 @@ QString searchKeyOf(QStringView text)
     return QString::fromLatin1(key.data(), qsizetype(key.size()));
 }
 
+QString greekFold(QStringView text)
+{
+    // Decomposed, every accent is a combining mark after its letter and can simply be left out.
+    const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const QChar lower = c.toLower();
+        folded.append(lower == u'ς' ? QChar(u'σ') : lower);
+    }
+    return folded;
+}
+
 } // namespace brizolet

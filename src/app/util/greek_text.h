@@ -10,4 +10,9 @@ namespace brizolet {
 /// everything else becomes a space. Total: any text, also malformed UTF-16, gives a key.
 [[nodiscard]] QString searchKeyOf(QStringView text);
 
+/// The text as Greek readers compare it without regard to case or accents: lower case, accents
+/// and diaeresis dropped, and the final sigma written as a medial one (capitals have only one
+/// sigma). Letters and everything else are otherwise kept, so it suits prefix comparisons.
+[[nodiscard]] QString greekFold(QStringView text);
+
 } // namespace brizolet
