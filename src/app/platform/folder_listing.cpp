@@ -42,6 +42,16 @@ bool FolderListing::canGoUp() const
     return !_folder.isEmpty() && !QDir(_folder).isRoot();
 }
 
+QString FolderListing::shownFolder() const
+{
+    const QString home = QDir::homePath();
+    if (_folder == home)
+        return u"~"_s;
+    if (_folder.startsWith(home + u'/'))
+        return u"~"_s + _folder.mid(home.size());
+    return _folder;
+}
+
 void FolderListing::goUp()
 {
     if (!canGoUp())

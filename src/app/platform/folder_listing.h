@@ -18,6 +18,8 @@ class FolderListing : public QObject {
     Q_PROPERTY(QString extension READ extension WRITE setExtension NOTIFY extensionChanged)
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
+    /// The folder as shown to the listener: inside the home folder, starting with "~".
+    Q_PROPERTY(QString shownFolder READ shownFolder NOTIFY folderChanged)
 
 public:
     explicit FolderListing(QObject *parent = nullptr);
@@ -29,6 +31,7 @@ public:
     void setExtension(const QString &extension);
     [[nodiscard]] QVariantList entries() const { return _entries; }
     [[nodiscard]] bool canGoUp() const;
+    [[nodiscard]] QString shownFolder() const;
 
     Q_INVOKABLE void goUp();
     /// The full path of `name` in the current folder.

@@ -82,7 +82,7 @@ BottomSheet {
                 role: "bodyMedium"
                 color: Theme.scheme.onSurfaceVariant
                 elide: Text.ElideMiddle
-                text: listing.folder
+                text: listing.shownFolder
             }
         }
 
