@@ -370,8 +370,10 @@ void TestFavoritesTransfer::manyDistinctMembers()
     const auto stations = FavoritesTransfer::decodeFile(file);
     QVERIFY(stations);
     QCOMPARE(stations->size(), 1);
-    QCOMPARE(toQString(stations->first().toJson().dump()),
-        uR"({"id":"a","name":"A","streamUrl":"http://u","city":"Αθήνα","genres":[],"source":"curated"})"_s);
+    // Outside the macro: moc does not read prefixed raw strings in macro arguments.
+    const QString expected
+        = uR"({"id":"a","name":"A","streamUrl":"http://u","city":"Αθήνα","genres":[],"source":"curated"})"_s;
+    QCOMPARE(toQString(stations->first().toJson().dump()), expected);
 
     const auto refs = FavoritesTransfer::decodeQr(
         payloadOfJson("[{" + members.first(members.size() / 2) + R"("id":"b"},"a"])"));
