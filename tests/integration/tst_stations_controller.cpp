@@ -461,8 +461,11 @@ private Q_SLOTS:
         QFETCH(bool, cacheWritten);
 
         Rig rig;
-        if (!cached.isEmpty())
-            rig.prefs.settings()->setValue(u"curatedStations"_s, QString::fromUtf8(cached));
+        if (!cached.isEmpty()) {
+            QFile copy(rig.store.curatedFile());
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            QCOMPARE(copy.write(cached), cached.size());
+        }
         Answer web = Answer::ok(webCopy);
         web.delay = 300ms;
         if (!webCopy.isEmpty())
