@@ -172,7 +172,11 @@ QCoro::Task<void> FavoritesTransferUi::_importFile(QPointer<QQuickItem> context)
     std::optional<QList<Station>> stations;
     if (choice.status == FileChoice::Status::chosen) {
         // A file at the size limit takes longer than a frame to read.
-        stations = co_await offThread([path = choice.path] { return _readFile(path); });
+        // Named, not a temporary in the co_await: GCC 12 destroys such a lambda's captures twice.
+        const QString path = choice.path;
+        auto read = [path] { return _readFile(path); };
+        auto reading = offThread(std::move(read));
+        stations = co_await std::move(reading);
     }
     if (!self || !_shown(context))
         co_return;
@@ -189,8 +193,9 @@ QCoro::Task<void> FavoritesTransferUi::_importQr(QPointer<QQuickItem> context, Q
 {
     const QPointer<FavoritesTransferUi> self(this);
     // The scan screen has just decoded the same payload: this finds its result.
-    std::optional<QList<QrRef>> references
-        = co_await offThread([payload = std::move(payload)] { return FavoritesTransfer::decodeQr(payload); });
+    auto decode = [payload = std::move(payload)] { return FavoritesTransfer::decodeQr(payload); };
+    auto decoding = offThread(std::move(decode));
+    std::optional<QList<QrRef>> references = co_await std::move(decoding);
     if (!self || !references || !_shown(context))
         co_return;
     QPointer<ImportPending> pending = new ImportPending(_stations);
