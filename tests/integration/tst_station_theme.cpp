@@ -1,5 +1,6 @@
 #include "color/scheme_from_image.h"
 #include "config.h"
+#include "cpu_timer.h"
 #include "http_server.h"
 #include "platform/network_cache.h"
 #include "ui/station_logo_image.h"
@@ -18,7 +19,6 @@
 #include <zlib.h>
 
 #include <array>
-#include <ctime>
 
 #include <memory>
 #include <optional>
@@ -322,29 +322,24 @@ private Q_SLOTS:
 
     void logoDecodesAwayFromTheGuiThread()
     {
-        const auto threadCpuMs = [] {
-            timespec spec {};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
-            return qint64(spec.tv_sec) * 1000 + spec.tv_nsec / 1000000;
-        };
         // Within the limits, and still a lot of rows to decode.
         const QByteArray bytes = declaredPng(4096, 4096);
         _server.setAnswer(u"/big.png"_s, Answer::ok(bytes, "image/png"));
-        qint64 started = threadCpuMs();
+        const test::CpuTimer decoding;
         QVERIFY(!StationLogoImage::decode(bytes, 52).isNull());
-        const qint64 decodeMs = threadCpuMs() - started;
+        const qint64 decodeMs = decoding.elapsedMs();
 
         QQmlEngine engine;
         engine.addImportPath(u":/"_s);
         QQmlComponent component(&engine);
         component.setData(
             "import Brizolet\nStationLogoImage { width: 52; height: 52; pixelSize: 52 }", QUrl());
-        started = threadCpuMs();
+        const test::CpuTimer onGuiThread;
         std::unique_ptr<QObject> logo(
             component.createWithInitialProperties({ { u"source"_s, _server.url(u"/big.png"_s) } }));
         QTRY_COMPARE_WITH_TIMEOUT(
             logo->property("status").toInt(), int(StationLogoImage::Status::Ready), 10000);
-        const qint64 guiMs = threadCpuMs() - started;
+        const qint64 guiMs = onGuiThread.elapsedMs();
         QVERIFY2(
             guiMs * 2 < decodeMs, qPrintable(u"GUI thread %1 ms, decoding %2 ms"_s.arg(guiMs).arg(decodeMs)));
     }

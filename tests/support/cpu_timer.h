@@ -19,9 +19,9 @@ public:
 private:
     static qint64 now()
     {
-        timespec spec {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
-        return qint64(spec.tv_sec) * 1000000000 + spec.tv_nsec;
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
     }
 
     qint64 _start;
