@@ -1,5 +1,6 @@
 // The one HTTP helper against a loopback server: what goes out, what comes back, and each way an
-// exchange can fail to produce an answer.
+// exchange can fail to produce an answer. Every case runs twice: through the network manager
+// (get) and over a connection of the helper's own that never re-sends (getOnce).
 
 #include "config.h"
 #include "coro_wait.h"
@@ -19,13 +20,20 @@ using namespace brizolet::test;
 Q_DECLARE_METATYPE(brizolet::test::Answer)
 Q_DECLARE_METATYPE(brizolet::http::HttpError::Kind)
 
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
 class TestHttp : public QObject {
     Q_OBJECT
+
+public:
+    explicit TestHttp(bool once)
+        : _once(once)
+    { }
 
 private:
     Outcome<http::Response> get(const QUrl &url, http::Limits limits = { .total = 5s })
     {
-        return wait(http::get(_client, url, limits));
+        return wait(_once ? http::getOnce(_client, url, limits) : http::get(_client, url, limits));
     }
 
     static HttpError::Kind kindOf(const Outcome<http::Response> &outcome)
@@ -39,9 +47,12 @@ private:
         }
     }
 
+    const bool _once;
     QNetworkAccessManager _client;
 
 private Q_SLOTS:
+    void initTestCase() { qInfo("through %s", _once ? "getOnce" : "get"); }
+
     void answerComesBackWithStatusBodyAndType()
     {
         HttpServer server;
@@ -68,12 +79,14 @@ private Q_SLOTS:
         QVERIFY(get(server.url(u"/a"_s)).ok());
         QVERIFY(get(server.url(u"/b"_s)).ok());
 
-        const QList<QByteArray> expected { "accept-encoding", "accept-language", "connection", "host",
-            "user-agent" };
+        const QList<QByteArray> expected = _once
+            ? QList<QByteArray> { "accept-encoding", "connection", "host", "user-agent" }
+            : QList<QByteArray> { "accept-encoding", "accept-language", "connection", "host", "user-agent" };
         QCOMPARE(server.requests().size(), 2);
         for (const RecordedRequest &request : server.requests()) {
             QCOMPARE(request.header("User-Agent"), config::userAgent().toUtf8());
             QCOMPARE(request.headerNames(), expected);
+            QCOMPARE(request.header("Host"), server.host().toLatin1());
         }
         QVERIFY(config::userAgent().startsWith(u"Brizolet/1.0 ("_s));
         QVERIFY(config::userAgent().endsWith(u')'));
@@ -116,6 +129,7 @@ private Q_SLOTS:
         QTest::newRow("headers then a stalled body") << stall << qint64(-1) << HttpError::Kind::timeout;
         QTest::newRow("answer after the limit") << late << qint64(-1) << HttpError::Kind::timeout;
         QTest::newRow("connection dropped") << Answer::drop() << qint64(-1) << HttpError::Kind::connection;
+        QTest::newRow("connection reset") << Answer::reset() << qint64(-1) << HttpError::Kind::connection;
         QTest::newRow("body over the limit, with length")
             << Answer::ok(big) << qint64(4095) << HttpError::Kind::bodyTooLarge;
         QTest::newRow("body over the limit, without length")
@@ -141,6 +155,68 @@ private Q_SLOTS:
             QVERIFY(outcome.errorText().contains(u"400 ms"_s));
         }
         QVERIFY(outcome.errorText().contains(server.host()));
+        // getOnce makes one attempt: a server that drops the connection must not get the request
+        // a second time. (The manager behind get re-sends then, which is why getOnce exists.)
+        if (_once)
+            QCOMPARE(server.requestCount("/x"), 1);
+    }
+
+    void redirectIsFollowedWithAGet()
+    {
+        HttpServer server;
+        Answer moved = Answer::withStatus(302);
+        moved.headers = { { "Location", server.url(u"/new"_s).toEncoded() } };
+        server.setAnswer(u"/old"_s, moved);
+        server.setAnswer(u"/new"_s, Answer::ok("[3]"));
+        const auto outcome = get(server.url(u"/old"_s));
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText()));
+        QCOMPARE(outcome.value->status, 200);
+        QCOMPARE(outcome.value->body, "[3]");
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests().last().method, "GET");
+        QCOMPARE(server.requests().last().target, "/new");
+    }
+
+    void chunkedBodyIsJoined()
+    {
+        HttpServer server;
+        Answer chunked = Answer::ok("4\r\n[1,2\r\n1;ext=1\r\n]\r\n0\r\nTrailer: x\r\n\r\n");
+        chunked.sendLength = false;
+        chunked.headers = { { "Transfer-Encoding", "chunked" } };
+        server.setAnswer(u"/c"_s, chunked);
+        const auto outcome = get(server.url(u"/c"_s));
+        QVERIFY2(outcome.ok(), qPrintable(outcome.errorText()));
+        QCOMPARE(outcome.value->body, "[1,2]");
+    }
+
+    void refusedAnswers_data()
+    {
+        QTest::addColumn<Headers>("headers");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("redirect to itself")
+            << Headers { { "Location", "/r" } } << 302 << u"too many redirects"_s;
+        QTest::newRow("redirect to ftp")
+            << Headers { { "Location", "ftp://h/x" } } << 301 << u"not http or https"_s;
+        QTest::newRow("a coded body")
+            << Headers { { "Content-Encoding", "gzip" } } << 200 << u"unasked coding gzip"_s;
+    }
+
+    void refusedAnswers()
+    {
+        if (!_once)
+            QSKIP("the manager behind get decides these itself");
+        QFETCH(Headers, headers);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        HttpServer server;
+        Answer answer = Answer::withStatus(status, "x");
+        answer.headers = headers;
+        server.setAnswer(u"/r"_s, answer);
+        const auto outcome = get(server.url(u"/r"_s));
+        QVERIFY(!outcome.ok());
+        QCOMPARE(kindOf(outcome), HttpError::Kind::connection);
+        QVERIFY2(outcome.errorText().contains(reason), qPrintable(outcome.errorText()));
     }
 
     void bodyAtTheLimitIsRead()
@@ -200,5 +276,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttp)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestHttp throughManager(false);
+    TestHttp once(true);
+    const int failed = QTest::qExec(&throughManager, argc, argv);
+    return failed + QTest::qExec(&once, argc, argv);
+}
 #include "tst_http.moc"

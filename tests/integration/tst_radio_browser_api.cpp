@@ -155,11 +155,10 @@ private Q_SLOTS:
         QCOMPARE(*hosts.value, expected);
         QCOMPARE(dir.shuffled, QList<QStringList> { expected });
 
-        // Found once per run, also when it is the fallback list. (A dropped connection is tried
-        // twice by the network stack itself, so the count is taken before and after.)
-        const qsizetype discoveryRequests = dir.discovery.requests().size();
+        // Found once per run, also when it is the fallback list, with a single request.
+        QCOMPARE(dir.discovery.requests().size(), 1);
         QCOMPARE(*wait(api._serverHosts()).value, expected);
-        QCOMPARE(dir.discovery.requests().size(), discoveryRequests);
+        QCOMPARE(dir.discovery.requests().size(), 1);
         QCOMPARE(dir.shuffled.size(), 1);
     }
 
@@ -237,8 +236,9 @@ private Q_SLOTS:
         QVERIFY(outcome.threw<RadioBrowserException>());
         const QRegularExpression re(pattern.arg(QRegularExpression::escape(dir.mirror[2].host())));
         QVERIFY2(re.match(outcome.errorText()).hasMatch(), qPrintable(outcome.errorText()));
+        // Each mirror gets one attempt, also the ones that drop the connection.
         for (const HttpServer &mirror : dir.mirror)
-            QVERIFY(mirror.requests().size() >= 1);
+            QCOMPARE(mirror.requestCount(stationsPath), 1);
         dir.checkHeaders();
     }
 

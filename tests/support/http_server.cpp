@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 using namespace Qt::StringLiterals;
 
 namespace brizolet::test {
@@ -85,6 +87,11 @@ Answer Answer::never()
 Answer Answer::drop()
 {
     return { .mode = Mode::drop };
+}
+
+Answer Answer::reset()
+{
+    return { .mode = Mode::reset };
 }
 
 Answer Answer::trickle(QByteArray body, std::chrono::milliseconds interval)
@@ -182,6 +189,13 @@ void HttpServer::_respond(QTcpSocket *socket, const Answer &answer)
     case Answer::Mode::drop:
         socket->abort();
         return;
+    case Answer::Mode::reset: {
+        // A zero linger time turns the close into a reset.
+        const linger abrupt { .l_onoff = 1, .l_linger = 0 };
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+        socket->abort();
+        return;
+    }
     case Answer::Mode::complete:
     case Answer::Mode::stallBody:
     case Answer::Mode::trickle:

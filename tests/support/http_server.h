@@ -39,6 +39,7 @@ struct Answer {
         complete,  ///< status line, headers and the whole body, then the connection closes
         never,     ///< reads the request and sends nothing, holding the connection open
         drop,      ///< closes the connection without sending anything
+        reset,     ///< resets the connection (RST) without sending anything
         stallBody, ///< headers with the full length and the first half of the body, then nothing
         trickle,   ///< headers with the full length, then one byte of the body every `delay`
     };
@@ -58,6 +59,7 @@ struct Answer {
     [[nodiscard]] static Answer withStatus(int code, QByteArray body = {});
     [[nodiscard]] static Answer never();
     [[nodiscard]] static Answer drop();
+    [[nodiscard]] static Answer reset();
     [[nodiscard]] static Answer trickle(QByteArray body, std::chrono::milliseconds interval);
 };
 

@@ -59,4 +59,11 @@ struct Limits {
 /// The manager must outlive the request.
 [[nodiscard]] QCoro::Task<Response> get(QNetworkAccessManager &client, QUrl url, Limits limits);
 
+/// The same exchange as get(), over a connection of its own that reaches the server exactly once:
+/// a connection that is closed or reset before the answer is a failure, never sent again (the
+/// manager behind get() re-sends a GET on its own then). Redirects are followed, each once, never
+/// from https to http. The body is asked for without content coding. The manager lends its proxy
+/// and must outlive the request.
+[[nodiscard]] QCoro::Task<Response> getOnce(QNetworkAccessManager &client, QUrl url, Limits limits);
+
 } // namespace brizolet::http

@@ -83,7 +83,7 @@ QCoro::Task<QStringList> RadioBrowserApi::_serverHosts()
 
     QStringList hosts;
     try {
-        const http::Response response = co_await http::get(
+        const http::Response response = co_await http::getOnce(
             *_client, discovery, { .total = _settings.timeLimit, .maxBodyBytes = maxServersBytes });
         if (response.status == 200) {
             if (!QUtf8StringView(response.body).isValidUtf8())
@@ -128,8 +128,9 @@ QCoro::Task<radio_browser_answer::StationsAnswer> RadioBrowserApi::_getJson(QUrl
     for (const QString &host : hosts) {
         throwIfGone(alive);
         try {
+            // getOnce: a mirror that drops the connection gets no second request behind our back.
             const http::Response response
-                = co_await http::get(*client, urlOf(scheme, host, stationsPath, query), limits);
+                = co_await http::getOnce(*client, urlOf(scheme, host, stationsPath, query), limits);
             if (response.status == 200) {
                 radio_browser_answer::StationsAnswer answer = radio_browser_answer::read(response.body);
                 if (answer.arrayOfObjects)
