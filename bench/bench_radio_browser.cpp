@@ -2,8 +2,11 @@
 // stations request asks for. Run from a Release build.
 
 #include "data/radio_browser_api.h"
+#include "util/greek_text.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -158,8 +161,52 @@ void mapAndDedupe(benchmark::State &state)
     }
 }
 
+// The identity keys of 3000 stations as the app builds them: a hand-made address reader with the
+// URL parser as fallback, and name clean-up in single passes.
+void keysHandMade(benchmark::State &state)
+{
+    const QList<Station> stations = RadioBrowserApi::_stationsFromAnswer(
+        radio_browser_answer::read(QByteArray::fromStdString(answer3000())));
+    for (auto _ : state) {
+        for (const Station &station : stations)
+            benchmark::DoNotOptimize(RadioBrowserApi::_keyList(station).size());
+    }
+}
+
+// The same keys from the packaged tools alone: QUrl for every address and regular expressions for
+// the names. Their cost decides whether the hand-made readers stay.
+QString packagedNameKey(const QString &text)
+{
+    static const QRegularExpression noise(QStringLiteral("\\b(fm|radio|radiofono)\\b"));
+    static const QRegularExpression repeated(QStringLiteral("(\\d+\\.\\d)\\1"));
+    QString key = searchKeyOf(text);
+    key.remove(noise);
+    key.remove(u' ');
+    key.replace(repeated, QStringLiteral("\\1"));
+    return key;
+}
+
+void keysPackaged(benchmark::State &state)
+{
+    const QList<Station> stations = RadioBrowserApi::_stationsFromAnswer(
+        radio_browser_answer::read(QByteArray::fromStdString(answer3000())));
+    for (auto _ : state) {
+        for (const Station &station : stations) {
+            QVarLengthArray<QString, 3> keys;
+            keys.append(QStringLiteral("url:") + RadioBrowserApi::_urlKeyParsed(station.streamUrl()));
+            keys.append(QStringLiteral("name:") + packagedNameKey(station.name()));
+            if (station.frequency())
+                keys.append(
+                    QStringLiteral("name:") + packagedNameKey(station.name() + u' ' + *station.frequency()));
+            benchmark::DoNotOptimize(keys.size());
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(keysHandMade)->Unit(benchmark::kMillisecond);
+BENCHMARK(keysPackaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseMapDedupe)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseOnlyQt)->Unit(benchmark::kMillisecond);

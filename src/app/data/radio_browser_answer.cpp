@@ -52,6 +52,9 @@ public:
         if (error)
             throw std::runtime_error("Malformed JSON: " + std::string(simdjson::error_message(error)));
         StationsAnswer answer;
+        // Records take at least a few hundred bytes in a real answer; growing the list by doubling
+        // moved every record several times.
+        answer.records.reserve(qsizetype(_text.size() / 1024));
         od::json_type type {};
         check(_document.type().get(type), nullptr);
         if (type == od::json_type::array) {
