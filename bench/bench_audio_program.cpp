@@ -6,18 +6,23 @@
 // program's reaction to the Play call is in it; Play to sound is reported for the program too.
 //
 // The program's first Play, sent as soon as it is on the bus, is timed separately (start-up
-// work still running), and a last run plays 60 s and counts the silences heard.
+// work still running), on a first run and on a later one; then the silence when a stream stalls
+// mid-play, a minute of play with the silences heard counted, and the time from Play to the
+// give-up on a server that accepts and never answers.
 //
 // Needs pulseaudio, dbus-daemon, Xvfb and mpv; without one of them it reports what is missing
 // and measures nothing.
 #include "child_process.h"
 #include "encoded_audio.h"
+#include "http_server.h"
 #include "stream_server.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -233,14 +238,7 @@ struct Rig {
         const QString home = dir.filePath(u"home"_s);
         for (const QString &folder : { u"config"_s, u"cache"_s })
             QDir().mkpath(home + u'/' + folder);
-        {
-            QSettings settings(home + u"/config/Brizolet/brizolet.ini"_s, QSettings::IniFormat);
-            const QJsonObject last { { u"id"_s, u"bench"_s }, { u"name"_s, u"Δοκιμαστικός"_s },
-                { u"streamUrl"_s, server->url().toString() }, { u"genres"_s, QJsonArray() },
-                { u"source"_s, u"custom"_s } };
-            settings.setValue(
-                u"lastStation"_s, QString::fromUtf8(QJsonDocument(last).toJson(QJsonDocument::Compact)));
-        }
+        setStation(server->url());
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         env.insert(u"DISPLAY"_s, display);
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address);
@@ -254,6 +252,16 @@ struct Rig {
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         return true;
+    }
+
+    /// The station the program plays at its next start.
+    void setStation(const QUrl &url)
+    {
+        QSettings settings(dir.filePath(u"home/config/Brizolet/brizolet.ini"_s), QSettings::IniFormat);
+        const QJsonObject last { { u"id"_s, u"bench"_s }, { u"name"_s, u"Δοκιμαστικός"_s },
+            { u"streamUrl"_s, url.toString() }, { u"genres"_s, QJsonArray() }, { u"source"_s, u"custom"_s } };
+        settings.setValue(
+            u"lastStation"_s, QString::fromUtf8(QJsonDocument(last).toJson(QJsonDocument::Compact)));
     }
 
     bool launchProgram()
@@ -300,6 +308,49 @@ struct Rig {
         call(u"Stop"_s);
         quiet();
         return run;
+    }
+
+    /// The silence heard when the stream stops mid-play (the connection stays open, nothing more
+    /// comes) while the server takes new listeners: the stall noticed, the back-off, the reconnect.
+    std::optional<double> stallGap(qint64 burst)
+    {
+        server->setBurst(burst);
+        server->setFault(0, { .kind = StreamServer::Fault::Kind::stall, .afterBytes = burst + 3 * 16000 });
+        listener.arm();
+        call(u"Play"_s);
+        const bool healed = waitFor([&] { return listener.firstUs() >= 0; }, 15s)
+            && waitFor([&] { return !listener.gapsMs().isEmpty(); }, 30s);
+        call(u"Stop"_s);
+        quiet();
+        if (!healed)
+            return std::nullopt;
+        return double(listener.gapsMs().constFirst()) / 1000;
+    }
+
+    [[nodiscard]] QString playbackStatus() const
+    {
+        const QDBusReply<QDBusVariant> reply = desktop->call(
+            QDBusMessage::createMethodCall(kMpris, kMprisPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
+            << kPlayer << u"PlaybackStatus"_s);
+        return reply.isValid() ? reply.value().variant().toString() : QString();
+    }
+
+    /// Play on a station whose server accepts the connection and never answers, to the moment
+    /// the program gives up (its media session says Stopped again).
+    std::optional<double> hangToGiveUp()
+    {
+        brizolet::test::HttpServer hanging;
+        hanging.setAnswer(u"/live"_s, brizolet::test::Answer::never());
+        brizolet::test::stop(program);
+        setStation(hanging.url(u"/live"_s));
+        if (!launchProgram())
+            return std::nullopt;
+        const qint64 started = nowUs();
+        call(u"Play"_s);
+        if (!waitFor([&] { return playbackStatus() == u"Playing"_s; }, 10s)
+            || !waitFor([&] { return playbackStatus() == u"Stopped"_s; }, 90s))
+            return std::nullopt;
+        return double(nowUs() - started) / 1e6;
     }
 
     std::optional<Run> mpvRun(qint64 burst)
@@ -393,14 +444,29 @@ int main(int argc, char **argv)
     }
     rig = &local;
 
-    // The first Play, as soon as the program is on the bus.
+    // The first Play, as soon as the program is on the bus: once on a first run, when GStreamer
+    // still has to scan its plugins, and once more on a later start, with its registry cached.
     std::optional<Run> first;
+    std::optional<Run> firstCached;
     if (local.launchProgram())
         first = local.programRun(0);
+    brizolet::test::stop(local.program);
+    if (local.launchProgram())
+        firstCached = local.programRun(0);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    // A stream that stalls mid-play, without and with a burst on reconnect.
+    QList<double> stallNoBurst;
+    QList<double> stallBurst;
+    for (int i = 0; i < 3; ++i) {
+        if (const auto gap = local.stallGap(0))
+            stallNoBurst.append(*gap);
+        if (const auto gap = local.stallGap(kBurst))
+            stallBurst.append(*gap);
+    }
 
     // A minute of play, for the silences heard.
     local.server->setBurst(0);
@@ -413,6 +479,7 @@ int main(int argc, char **argv)
         minute.exec();
     const QList<qint64> gaps = local.listener.gapsMs();
     local.call(u"Stop"_s);
+    const std::optional<double> hang = local.hangToGiveUp();
     local.stopAll();
     rig = nullptr;
 
@@ -427,9 +494,20 @@ int main(int argc, char **argv)
             medianOf(program, &Run::startToSound), theirs, theirs > 0 ? ours / theirs : -1.0);
     }
     if (first) {
-        std::printf("  first Play right after start-up, no burst: %.3f from connection, %.3f from Play\n",
+        std::printf(
+            "  first Play right after a first start-up, no burst: %.3f from connection, %.3f from Play\n",
             first->connectToSound, first->startToSound);
     }
+    if (firstCached) {
+        std::printf(
+            "  first Play right after a later start-up, no burst: %.3f from connection, %.3f from Play\n",
+            firstCached->connectToSound, firstCached->startToSound);
+    }
+    std::printf(
+        "  silence when the stream stalls mid-play (median of %lld / %lld): %.3f without a burst, %.3f "
+        "with one\n",
+        qint64(stallNoBurst.size()), qint64(stallBurst.size()), median(stallNoBurst), median(stallBurst));
+    std::printf("  a server that never answers: Play to give-up %.1f s\n", hang ? *hang : -1.0);
     std::printf("  60 s of play without a burst: %s, %lld silences over %lld ms%s\n",
         playing ? "played" : "did not play", qint64(gaps.size()), kGapMs,
         gaps.isEmpty() ? ""

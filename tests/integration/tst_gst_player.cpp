@@ -184,12 +184,16 @@ private Q_SLOTS:
     {
         StreamServer server(liveMp3());
         LiveRig rig;
-        const qint64 started = rig.probe.now();
+        qint64 connected = -1;
+        QObject::connect(&server, &StreamServer::streamStarted, [&] { connected = rig.probe.now(); });
         rig.handler->playStation(stationAt(server.url()));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.probe.rendered().isEmpty(), 5000);
-        // Without a burst, half a second of audio takes half a second to arrive.
-        const qint64 firstSound = rig.probe.rendered().first().atMs - started;
-        QVERIFY2(firstSound >= 450, qPrintable(QString::number(firstSound)));
+        QVERIFY(connected >= 0);
+        // Without a burst the cushion's audio takes its own length to arrive; it is short, so the
+        // stream is heard as soon as another player would play it (mpv: some 0.7 s).
+        const qint64 firstSound = rig.probe.rendered().first().atMs - connected;
+        qInfo("first sound %lld ms after the connection", firstSound);
+        QVERIFY2(firstSound >= 140 && firstSound <= 480, qPrintable(QString::number(firstSound)));
         QVERIFY(rig.playing());
 
         QTest::qWait(4000);
@@ -306,7 +310,7 @@ private Q_SLOTS:
         // The silence heard: the stall noticed once the cushion is dry, the first back-off wait,
         // a new connection, and (without a burst) the cushion filled again in real time.
         QTest::newRow("server with a burst") << qint64(64 * 1024) << qint64(4000);
-        QTest::newRow("server without a burst") << qint64(0) << qint64(4500);
+        QTest::newRow("server without a burst") << qint64(0) << qint64(4000);
     }
 
     void stalledStreamIsBackSoon()
@@ -400,9 +404,10 @@ private Q_SLOTS:
 
     void hiccupBuffersThenResumesOnTheSameConnection()
     {
+        // A second without data: far longer than the cushion, shorter than the stall limit.
         StreamServer server(liveMp3(0, 0));
         server.setFault(
-            0, { .kind = StreamServer::Fault::Kind::pause, .afterBytes = 2 * kByteRate, .pause = 1500ms });
+            0, { .kind = StreamServer::Fault::Kind::pause, .afterBytes = 2 * kByteRate, .pause = 1000ms });
         LiveRig rig;
         rig.handler->playStation(stationAt(server.url()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);

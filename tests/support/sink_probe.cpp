@@ -18,7 +18,6 @@ GstElement *SinkProbe::make()
     GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "out");
     g_signal_connect(sink, "handoff", G_CALLBACK(&SinkProbe::onHandoff), this);
     gst_object_unref(sink);
-    _clock.start();
     return bin;
 }
 

@@ -17,7 +17,10 @@ public:
         int peak;
     };
 
-    /// The sink bin to hand to the player; the clock of `now` starts here.
+    /// The clock of `now` and of the rendered times starts here.
+    SinkProbe() { _clock.start(); }
+
+    /// The sink bin to hand to the player.
     GstElement *make();
 
     [[nodiscard]] QList<Rendered> rendered() const;

@@ -411,6 +411,7 @@ QCoro::Task<void> GstAudioPlayer::setUrl(const QString &url)
     const QByteArray uri = url.toUtf8();
     g_object_set(_playbin, "uri", uri.constData(), nullptr);
     _prerolled = false;
+    _cushionNs = std::chrono::nanoseconds(_options.cushion).count();
     _awaitCushion = true;
     _loadStartedAt = steadyNow();
     _lastCheckAt = -1;
@@ -550,6 +551,8 @@ void GstAudioPlayer::_onUnderrun()
     if (_phase != Phase::ready || !_playing || _inputEnded)
         return;
     _phase = Phase::rebuffering;
+    _cushionNs
+        = std::min(2 * _cushionNs.load(), qint64(std::chrono::nanoseconds(_options.deepestCushion).count()));
     _awaitCushion = true;
     if (_cushionLevel() >= _cushionTarget() && _awaitCushion.exchange(false)) {
         _onCushionFull(); // it ran dry only for a moment
@@ -673,7 +676,7 @@ qint64 GstAudioPlayer::_cushionLevel() const
 
 qint64 GstAudioPlayer::_cushionTarget() const
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(_options.cushion).count();
+    return _cushionNs.load();
 }
 
 void GstAudioPlayer::_setState(ProcessingState state)

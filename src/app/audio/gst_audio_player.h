@@ -37,8 +37,12 @@ public:
     struct Options {
         /// Without one, the platform's default audio output.
         SinkFactory makeSink;
-        /// Decoded audio gathered before playback starts and after an underrun.
-        std::chrono::milliseconds cushion { 500 };
+        /// Decoded audio gathered before playback starts. Kept short so that a stream without a
+        /// burst is heard as soon as another player would play it.
+        std::chrono::milliseconds cushion { 150 };
+        /// After each underrun of a stream the audio gathered before it resumes doubles, up to
+        /// this: a network that proved jittery gets a deeper cushion, a steady one a quick start.
+        std::chrono::milliseconds deepestCushion { 2000 };
         /// How long the HTTP source itself waits on a read; a backstop behind the two limits below.
         std::chrono::seconds networkTimeout { 10 };
         /// The longest a new connection may take to bring its first byte: a server that accepts
@@ -46,8 +50,9 @@ public:
         std::chrono::milliseconds answerTimeout { 3000 };
         /// The longest no audio may arrive while loading, or once the audio ahead of the output
         /// has run out, before the stream counts as failed. A pause that the cushion covers never
-        /// counts; one a little longer than the cushion still resumes on the same connection.
-        std::chrono::milliseconds stallTimeout { 2000 };
+        /// counts; a shorter one that outlasts it resumes on the same connection. With the first
+        /// retry's 2-s wait and a new connection it bounds the silence of a stalled stream (4 s).
+        std::chrono::milliseconds stallTimeout { 1500 };
     };
 
     /// Cheap: the pipeline is built, after waiting for the audio backend, when the first stream
@@ -107,6 +112,8 @@ private:
     std::atomic<bool> _awaitCushion { false };
     /// End time of the newest decoded audio, and start time of the audio that last reached the
     /// output (stream time, nanoseconds; -1 before any); written on streaming threads.
+    /// The cushion this stream gathers before it plays, in nanoseconds; grows with underruns.
+    std::atomic<qint64> _cushionNs { 0 };
     std::atomic<qint64> _decodedUntil { -1 };
     std::atomic<qint64> _outputAt { -1 };
     /// The stream has ended upstream of the cushion: what is left only drains.
