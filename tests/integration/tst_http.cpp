@@ -9,7 +9,10 @@
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -21,6 +24,64 @@ Q_DECLARE_METATYPE(brizolet::test::Answer)
 Q_DECLARE_METATYPE(brizolet::http::HttpError::Kind)
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+namespace {
+
+// A reply that fails on its own at once but finishes only later, as Qt's replies do when the
+// failure and the end come from the network thread as two events; it counts the aborts it gets
+// while already failed, which Qt would report as an internal error.
+class FailingReply : public QNetworkReply {
+public:
+    explicit FailingReply(const QNetworkRequest &request, QObject *parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOpenMode(QIODevice::ReadOnly);
+        QTimer::singleShot(0, this, [this] {
+            setError(QNetworkReply::HostNotFoundError, u"no such host"_s);
+            Q_EMIT errorOccurred(QNetworkReply::HostNotFoundError);
+        });
+        QTimer::singleShot(300, this, [this] { finish(); });
+    }
+
+    int abortsAfterFailure = 0;
+
+    void abort() override
+    {
+        if (error() != QNetworkReply::NoError)
+            ++abortsAfterFailure;
+        finish();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+private:
+    void finish()
+    {
+        if (isFinished())
+            return;
+        setFinished(true);
+        Q_EMIT finished();
+    }
+};
+
+class FailingNetwork : public QNetworkAccessManager {
+public:
+    QPointer<FailingReply> last;
+    int abortsAfterFailure() const { return last ? last->abortsAfterFailure : -1; }
+
+protected:
+    QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override
+    {
+        auto *reply = new FailingReply(request, this);
+        last = reply;
+        return reply;
+    }
+};
+
+} // namespace
 
 class TestHttp : public QObject {
     Q_OBJECT
@@ -159,6 +220,18 @@ private Q_SLOTS:
         // a second time. (The manager behind get re-sends then, which is why getOnce exists.)
         if (_once)
             QCOMPARE(server.requestCount("/x"), 1);
+    }
+
+    void replyThatFailedIsNotAbortedAgain()
+    {
+        if (_once)
+            QSKIP("only the manager's replies can fail before they finish");
+        // The time limit runs out between the reply's failure and its end.
+        FailingNetwork network;
+        const auto outcome = wait(http::get(network, QUrl(u"http://host.invalid/x"_s), { .total = 100ms }));
+        QVERIFY(!outcome.ok());
+        QCOMPARE(kindOf(outcome), HttpError::Kind::connection);
+        QCOMPARE(network.abortsAfterFailure(), 0);
     }
 
     void redirectIsFollowedWithAGet()

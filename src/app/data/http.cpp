@@ -223,9 +223,18 @@ QCoro::Task<Response> get(QNetworkAccessManager &client, QUrl url, Limits limits
     bool tooLarge = false;
     // Aborting is queued: abort() finishes the reply on the spot, which would resume this coroutine
     // and end this frame inside the very signal that asked for the abort.
+    // By the time the abort runs the reply may have failed on its own and only wait to finish:
+    // aborting it then fails it a second time, which Qt reports as an internal error.
     auto abortLater = [guard = QPointer<QNetworkReply>(reply.get())] {
-        if (guard)
-            QMetaObject::invokeMethod(guard, &QNetworkReply::abort, Qt::QueuedConnection);
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard,
+            [guard] {
+                if (guard && !guard->isFinished() && guard->error() == QNetworkReply::NoError)
+                    guard->abort();
+            },
+            Qt::QueuedConnection);
     };
     // Receiver of every connection below; it goes with the frame, and the connections with it.
     const QObject scope;
