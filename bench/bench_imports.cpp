@@ -44,9 +44,21 @@ QByteArray rawDeflate(const QByteArray &input)
 
 void decodeFileOf100kStations(benchmark::State &state)
 {
-    const QString file = FavoritesTransfer::encodeFile(stations(100000));
+    // Short records, so that 100000 of them fit under the file size limit.
+    QList<Station> list;
+    list.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        list.append(Station(u"rb:%1"_s.arg(i), u"Σ %1"_s.arg(i), u"http://s.gr/%1"_s.arg(i)));
+    const QString file = FavoritesTransfer::encodeFile(list);
+    // A file over the size limit is refused before it is read, which would time nothing.
+    const auto decoded = FavoritesTransfer::decodeFile(file);
+    if (!decoded || decoded->size() != 100000) {
+        state.SkipWithError("the file was not read in full");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(FavoritesTransfer::decodeFile(file));
+    state.counters["bytes"] = double(file.toUtf8().size());
 }
 BENCHMARK(decodeFileOf100kStations)->Unit(benchmark::kMillisecond);
 
