@@ -480,9 +480,12 @@ Item {
             verify(win);
             waitForRendering(win.contentItem);
             screens[data.screen]();
-            // Let slides, fades and list layouts settle (the walk reads the items, not pixels, so
-            // there is no frame to wait for).
+            // Let slides, fades and list layouts settle, then draw one frame: lists place their
+            // rows while a frame is prepared. Asked for, the frame comes at once even where
+            // nothing moves any more.
             wait(600);
+            win.update();
+            waitForRendering(win.contentItem);
             walk(win.contentItem, rectOf(win.contentItem), { x: true, y: true }, false, null);
             checkScrolling(data.screen);
             if (problems.length > 0)
