@@ -3,14 +3,18 @@ import QtQuick.Window
 import QtTest
 import Brizolet
 
-// Every screen and sheet at the smallest window the app allows, at its usual size and in a wide
-// window, light and dark, checked by one walk over the item tree: no text but a station name or
-// song line is cut, nothing lies outside the window or on a sibling, and every scrolling list
-// reaches its last item.
+// Every screen and sheet at one window size, light and dark, checked by one walk over the item
+// tree: no text but a station name or song line is cut, nothing lies outside the window or on a
+// sibling, and every scrolling list reaches its last item. Each size runs as a test program of its
+// own (tst_layout_walk_*.qml), so that they can run side by side.
 Item {
     id: testRoot
     width: 100
     height: 100
+
+    // "minimum", "460x860" or "1280x860".
+    property string size
+    property alias name: test.name
 
     Component {
         id: windowComponent
@@ -241,12 +245,18 @@ Item {
             for (const f of flickables(root, [])) {
                 if (f.orientation === ListView.Horizontal || f.flickableDirection === Flickable.HorizontalFlick)
                     continue;
+                // A list learns its full height as it builds the rows it scrolls to: move until
+                // the end holds still.
+                let previous = NaN;
                 for (let round = 0; round < 6; ++round) {
                     if (f.positionViewAtEnd)
                         f.positionViewAtEnd();
                     const end = f.originY + Math.max(0, f.contentHeight + f.bottomMargin - f.height);
                     f.contentY = end;
                     wait(20);
+                    if (end === previous && f.contentY === end)
+                        break;
+                    previous = end;
                 }
                 const viewport = rectOf(f);
                 const last = lastLeaf(f.contentItem, null);
@@ -289,6 +299,32 @@ Item {
             FakeAudio.completeLoad();
             FakeAudio.sendTitle("Μάρκος Βαμβακάρης - Φραγκοσυριανή");
         }
+        // The first item below `item` that shows `text` (a button by its label).
+        function byText(item, text) {
+            if (item.text === text && (isButton(item) || isText(item)))
+                return item;
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = byText(item.children[i], text);
+                if (found)
+                    return found;
+            }
+            return null;
+        }
+        // Presses a control through its own handler: a synthetic click right after a window
+        // replaces the previous one can be lost, and the walk must not look at a screen that did
+        // not open.
+        function press(control) {
+            verify(control, "a control to press");
+            control.clicked();
+        }
+        function transferMenu() {
+            const menu = findChild(win.app, "transferMenuButton");
+            verify(menu, "the transfer menu");
+            return menu;
+        }
+        function transferHost() {
+            return findChild(win.app, "transferHost");
+        }
         function popup(name) {
             let found = null;
             tryVerify(() => (found = findChild(win.app, name)) !== null && found.opened, 3000, name + " opens");
@@ -308,7 +344,8 @@ Item {
             favoritesEditing: () => {
                 favorites(12);
                 home().currentTab = 0;
-                mouseClick(findChild(win.app, "editButton"));
+                press(findChild(win.app, "editButton"));
+                tryCompare(findChild(win.app, "editButton"), "text", "Τέλος");
             },
             favoritesEmpty: () => {
                 home().currentTab = 0;
@@ -316,8 +353,14 @@ Item {
             undoSnack: () => {
                 favorites(3);
                 home().currentTab = 0;
-                mouseClick(findChild(win.app, "editButton"));
-                mouseClick(findChild(cardOf(0), "removeButton"));
+                press(findChild(win.app, "editButton"));
+                press(findChild(cardOf(0), "removeButton"));
+                compare(StationsController.favorites.count, 2);
+                // The undo action is a button labelled with the word in full.
+                tryVerify(() => {
+                    const action = byText(win.contentItem, "Αναίρεση");
+                    return action !== null && isButton(action) && action.visible && action.parent.parent.opacity > 0.99;
+                }, 3000, "the undo action shows");
             },
             transferMenu: () => {
                 favorites(3);
@@ -368,6 +411,41 @@ Item {
                 mouseClick(findChild(win.app, "miniPlayerCard"));
                 popup("playerSheet");
             },
+            shareQr: () => {
+                favorites(12);
+                home().currentTab = 0;
+                transferMenu().choose("showQr");
+                tryVerify(() => transferHost().shareSheet !== null && transferHost().shareSheet.opened, 3000,
+                          "the QR share sheet opens");
+            },
+            // A file with two favorites the listener has, three new ones and a custom station.
+            importPreview: () => {
+                const file = [];
+                for (let i = 0; i < 5; ++i)
+                    file.push(StationsController.curated.get(i));
+                file.push(customStation);
+                StationsController.setFavorites(file);
+                home().currentTab = 0;
+                transferMenu().choose("exportFile");
+                tryVerify(() => FakeFileDialogs.savedText().indexOf(customStation.name) >= 0, 3000, "the export");
+                StationsController.setFavorites([StationsController.curated.get(0), StationsController.curated.get(1)]);
+                Snack.hide();
+                FakeFileDialogs.answerText(FakeFileDialogs.savedText());
+                transferMenu().choose("importFile");
+                tryVerify(() => transferHost().importSheet !== null && transferHost().importSheet.opened, 3000,
+                          "the import sheet opens");
+                tryVerify(() => findChild(transferHost().importSheet.contentItem, "importTitle").visible, 5000,
+                          "the import is ready");
+            },
+            // The sponsor's page as the listener reaches it, from the banner under the favorites.
+            sponsorFromBanner: () => {
+                favorites(3);
+                home().currentTab = 0;
+                let banner = null;
+                tryVerify(() => (banner = findChild(win.app, "sponsorBanner")) !== null, 3000, "the banner");
+                press(banner);
+                tryVerify(() => findChild(win.app, "pages").depth === 2, 3000, "the sponsor page opens");
+            },
             sleepTimer: () => {
                 playing();
                 PlayerController.setSleepTimer(90);
@@ -379,17 +457,18 @@ Item {
         })
 
         function test_screen_data() {
-            const sizes = [
-                { name: "minimum", w: WindowLimits.minimumWidth, h: WindowLimits.minimumHeight },
-                { name: "460x860", w: 460, h: 860 },
-                { name: "1280x860", w: 1280, h: 860 },
-            ];
+            const sizes = {
+                "minimum": { w: WindowLimits.minimumWidth, h: WindowLimits.minimumHeight },
+                "460x860": { w: 460, h: 860 },
+                "1280x860": { w: 1280, h: 860 },
+            };
+            const size = sizes[testRoot.size];
+            verify(size, "a known window size: " + testRoot.size);
             const rows = [];
             for (const screen of Object.keys(screens))
-                for (const size of sizes)
-                    for (const mode of ["light", "dark"])
-                        rows.push({ tag: screen + " " + size.name + " " + mode, screen: screen, w: size.w, h: size.h,
-                                    mode: mode });
+                for (const mode of ["light", "dark"])
+                    rows.push({ tag: screen + " " + testRoot.size + " " + mode, screen: screen, w: size.w, h: size.h,
+                                mode: mode });
             return rows;
         }
 
@@ -401,8 +480,11 @@ Item {
             verify(win);
             waitForRendering(win.contentItem);
             screens[data.screen]();
-            // Let slides, fades and list layouts settle.
+            // Let slides, fades and list layouts settle, then draw one frame: lists place their
+            // rows while a frame is prepared. Asked for, the frame comes at once even where
+            // nothing moves any more.
             wait(600);
+            win.update();
             waitForRendering(win.contentItem);
             walk(win.contentItem, rectOf(win.contentItem), { x: true, y: true }, false, null);
             checkScrolling(data.screen);

@@ -1,0 +1,7 @@
+import QtQuick
+
+// The layout walk (LayoutWalk.qml) in a window of 1280x860.
+LayoutWalk {
+    name: "LayoutWalkWide"
+    size: "1280x860"
+}
