@@ -99,6 +99,12 @@ private Q_SLOTS:
         QTest::newRow("no address at all") << QByteArray("{'url':null,'url_resolved':null}") << false;
         QTest::newRow("both addresses blank") << QByteArray("{'url':'  ','url_resolved':' '}") << false;
         QTest::newRow("only url_resolved") << QByteArray("{'url':null,'url_resolved':'http://a/b'}") << true;
+        // Only web streams: anything else would be opened by the audio engine as it stands.
+        QTest::newRow("a file stream")
+            << QByteArray("{'url':'file:///etc/passwd','url_resolved':null}") << false;
+        QTest::newRow("a resolved file stream")
+            << QByteArray("{'url':'http://a/b','url_resolved':'file:///dev/zero'}") << false;
+        QTest::newRow("an ftp stream") << QByteArray("{'url':'ftp://a/b','url_resolved':''}") << false;
     }
 
     void acceptance()
