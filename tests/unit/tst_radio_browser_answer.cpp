@@ -51,6 +51,15 @@ private Q_SLOTS:
         QTest::newRow("missing colon") << QByteArray("[{\"a\" 1}]") << u"malformed"_s;
         QTest::newRow("number as key") << QByteArray("[{1:2}]") << u"malformed"_s;
         QTest::newRow("single quotes") << QByteArray("[{'a':1}]") << u"malformed"_s;
+        // Two faults that cancel out for a walk that reads only what it needs: a stray colon after
+        // a value the mapping reads, and a brace where a bracket closes.
+        QTest::newRow("stray colon and a swapped closer")
+            << QByteArray("[{\"stationuuid\":\"a\":\"b\",\"x\":[{\"y\":[true]}}]}]") << u"malformed"_s;
+        QTest::newRow("stray colon, brackets balanced")
+            << QByteArray("[{\"name\":\"a\":\"b\",\"x\":[1]}]") << u"malformed"_s;
+        QTest::newRow("brace closes a bracket") << QByteArray("[{\"x\":[1}]}]") << u"malformed"_s;
+        QTest::newRow("escaped quotes in strings")
+            << QByteArray("[{\"name\":\"a \\\"q\\\" \\\\\",\"x\":\"\\\\\\\"\"}]") << u"1"_s;
         QTest::newRow("leading zero") << QByteArray("[{\"bitrate\":0128}]") << u"malformed"_s;
         QTest::newRow("bare point") << QByteArray("[{\"bitrate\":.5}]") << u"malformed"_s;
         QTest::newRow("point without decimals") << QByteArray("[{\"bitrate\":1.}]") << u"malformed"_s;

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ public:
             throw std::runtime_error("The answer is not valid UTF-8");
         if (error)
             throw std::runtime_error("Malformed JSON: " + std::string(simdjson::error_message(error)));
+        if (const char *at = structureError())
+            fail(at, "unexpected character");
         StationsAnswer answer;
         // Records take at least a few hundred bytes in a real answer; growing the list by doubling
         // moved every record several times.
@@ -101,6 +104,104 @@ private:
         const auto offset = at ? at - _text.data() : std::ptrdiff_t(_text.size());
         throw std::runtime_error(
             "Malformed JSON at offset " + std::to_string(offset) + ": " + std::string(reason));
+    }
+
+    // The on-demand walk checks the separators only around the values it reads itself, and the
+    // scalars are read from their raw tokens: two faults can cancel out (a stray ':' after a
+    // value and a ']' for a '}' were accepted). So the order of brackets, keys, colons, values and
+    // commas is checked once over the whole text first; strings and scalars are checked where they
+    // are read. Returns where the structure breaks, or nullptr.
+    const char *structureError() const
+    {
+        enum class Next { value, valueOrClose, key, keyOrClose, colon, commaOrClose, nothing };
+        const char *p = _text.data();
+        const char *const end = p + _text.size();
+        std::string open;
+        Next next = Next::value;
+        const auto afterValue = [&] { next = open.empty() ? Next::nothing : Next::commaOrClose; };
+        while (p < end) {
+            const char c = *p;
+            if (isBlank(c)) {
+                ++p;
+                continue;
+            }
+            switch (next) {
+            case Next::value:
+            case Next::valueOrClose:
+                if (c == ']' && next == Next::valueOrClose) {
+                    open.pop_back();
+                    afterValue();
+                    ++p;
+                } else if (c == '[' || c == '{') {
+                    open.push_back(c);
+                    next = c == '[' ? Next::valueOrClose : Next::keyOrClose;
+                    ++p;
+                } else if (c == '"') {
+                    if (!(p = skipString(p, end)))
+                        return end;
+                    afterValue();
+                } else if (c == ',' || c == ':' || c == ']' || c == '}') {
+                    return p;
+                } else {
+                    while (p < end && !isBlank(*p) && !std::strchr(",:[]{}\"", *p))
+                        ++p;
+                    afterValue();
+                }
+                break;
+            case Next::key:
+            case Next::keyOrClose:
+                if (c == '}' && next == Next::keyOrClose) {
+                    open.pop_back();
+                    afterValue();
+                    ++p;
+                } else if (c == '"') {
+                    if (!(p = skipString(p, end)))
+                        return end;
+                    next = Next::colon;
+                } else {
+                    return p;
+                }
+                break;
+            case Next::colon:
+                if (c != ':')
+                    return p;
+                next = Next::value;
+                ++p;
+                break;
+            case Next::commaOrClose:
+                if (c == ',') {
+                    next = open.back() == '{' ? Next::key : Next::value;
+                } else if ((c == '}' && open.back() == '{') || (c == ']' && open.back() == '[')) {
+                    open.pop_back();
+                    afterValue();
+                } else {
+                    return p;
+                }
+                ++p;
+                break;
+            case Next::nothing:
+                return p;
+            }
+        }
+        return next == Next::nothing ? nullptr : end;
+    }
+
+    // Past the closing quote of the string that starts at `quote`, or nullptr when it has none.
+    static const char *skipString(const char *quote, const char *end)
+    {
+        const char *p = quote + 1;
+        while (p < end) {
+            const auto *found = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+            if (!found)
+                return nullptr;
+            const char *backslash = found;
+            while (backslash > p && backslash[-1] == '\\')
+                --backslash;
+            if ((found - backslash) % 2 == 0)
+                return found + 1;
+            p = found + 1;
+        }
+        return nullptr;
     }
 
     // Where the walk stands, for messages.
