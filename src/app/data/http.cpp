@@ -53,6 +53,25 @@ QString display(const QUrl &url)
     return url.toDisplayString();
 }
 
+// The failures both requests share, worded alike.
+HttpError timeoutError(const QUrl &url, const Limits &limits)
+{
+    return HttpError(
+        HttpError::Kind::timeout, url, u"Timed out after %1 ms: "_s.arg(limits.total.count()) + display(url));
+}
+
+HttpError tooLargeError(const QUrl &url, const Limits &limits)
+{
+    return HttpError(HttpError::Kind::bodyTooLarge, url,
+        u"Response body larger than %1 bytes from "_s.arg(limits.maxBodyBytes) + display(url));
+}
+
+HttpError connectionError(const QUrl &url, const QString &reason)
+{
+    return HttpError(
+        HttpError::Kind::connection, url, u"Connection failed for "_s + display(url) + u": "_s + reason);
+}
+
 bool isWebScheme(const QUrl &url)
 {
     return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
@@ -268,15 +287,12 @@ QCoro::Task<Response> get(QNetworkAccessManager &client, QUrl url, Limits limits
     if (limits.maxBodyBytes >= 0 && reply->bytesAvailable() > limits.maxBodyBytes)
         tooLarge = true;
     if (tooLarge)
-        throw HttpError(HttpError::Kind::bodyTooLarge, url,
-            u"Response body larger than %1 bytes from "_s.arg(limits.maxBodyBytes) + display(url));
+        throw tooLargeError(url, limits);
     if (error == QNetworkReply::OperationCanceledError && timedOut)
-        throw HttpError(HttpError::Kind::timeout, url,
-            u"Timed out after %1 ms: "_s.arg(limits.total.count()) + display(url));
+        throw timeoutError(url, limits);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(error) || error == QNetworkReply::OperationCanceledError)
-        throw HttpError(HttpError::Kind::connection, url,
-            u"Connection failed for "_s + display(url) + u": "_s + reply->errorString());
+        throw connectionError(url, reply->errorString());
 
     co_return Response {
         .status = status.toInt(),
@@ -293,22 +309,18 @@ QCoro::Task<Response> getOnce(QNetworkAccessManager &client, QUrl url, Limits li
     for (int redirects = 0;; ++redirects) {
         const std::chrono::milliseconds left = limits.total - std::chrono::milliseconds(clock.elapsed());
         if (left <= std::chrono::milliseconds::zero())
-            throw HttpError(HttpError::Kind::timeout, url,
-                u"Timed out after %1 ms: "_s.arg(limits.total.count()) + display(url));
+            throw timeoutError(url, limits);
         Exchange exchange(client, url, limits.maxBodyBytes, left);
         switch (co_await exchange.done()) {
         case Exchange::Outcome::pending:
         case Exchange::Outcome::answered:
             break;
         case Exchange::Outcome::timedOut:
-            throw HttpError(HttpError::Kind::timeout, url,
-                u"Timed out after %1 ms: "_s.arg(limits.total.count()) + display(url));
+            throw timeoutError(url, limits);
         case Exchange::Outcome::tooLarge:
-            throw HttpError(HttpError::Kind::bodyTooLarge, url,
-                u"Response body larger than %1 bytes from "_s.arg(limits.maxBodyBytes) + display(url));
+            throw tooLargeError(url, limits);
         case Exchange::Outcome::failed:
-            throw HttpError(HttpError::Kind::connection, url,
-                u"Connection failed for "_s + display(url) + u": "_s + exchange.reason());
+            throw connectionError(url, exchange.reason());
         }
 
         ResponseReader &reader = exchange.reader();
@@ -323,16 +335,13 @@ QCoro::Task<Response> getOnce(QNetworkAccessManager &client, QUrl url, Limits li
             else if (redirects == maxRedirects)
                 refusal = u"too many redirects"_s;
             if (!refusal.isEmpty())
-                throw HttpError(HttpError::Kind::connection, url,
-                    u"Connection failed for "_s + display(url) + u": "_s + refusal);
+                throw connectionError(url, refusal);
             url = next;
             continue;
         }
         const QByteArray coding = reader.header("Content-Encoding").trimmed().toLower();
         if (!coding.isEmpty() && coding != "identity")
-            throw HttpError(HttpError::Kind::connection, url,
-                u"Connection failed for "_s + display(url) + u": a body in the unasked coding "_s
-                    + QString::fromLatin1(coding));
+            throw connectionError(url, u"a body in the unasked coding "_s + QString::fromLatin1(coding));
         co_return Response {
             .status = reader.status(),
             .body = reader.takeBody(),

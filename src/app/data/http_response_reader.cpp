@@ -54,14 +54,18 @@ ResponseReader::Result ResponseReader::_fail(const QString &problem)
     return _result;
 }
 
+ResponseReader::Result ResponseReader::_tooLarge()
+{
+    _stage = Stage::done;
+    _dropPending();
+    _result = Result::tooLarge;
+    return _result;
+}
+
 ResponseReader::Result ResponseReader::_append(QByteArrayView data)
 {
-    if (_maxBody >= 0 && _body.size() + data.size() > _maxBody) {
-        _stage = Stage::done;
-        _dropPending();
-        _result = Result::tooLarge;
-        return _result;
-    }
+    if (_overLimit(data.size()))
+        return _tooLarge();
     _body.append(data);
     return Result::needMore;
 }
@@ -125,11 +129,8 @@ ResponseReader::Result ResponseReader::_headersDone()
     _remaining = length.size() <= 18 ? length.toLongLong(&ok) : 0;
     if (!ok)
         return _fail(u"Invalid Content-Length"_s);
-    if (_maxBody >= 0 && _remaining > _maxBody) {
-        _stage = Stage::done;
-        _result = Result::tooLarge;
-        return _result;
-    }
+    if (_overLimit(_remaining))
+        return _tooLarge();
     // The length is the server's word, not bytes in hand: reserve no more than a usual answer.
     _body.reserve(qsizetype(std::min<qint64>(_remaining, 4 * 1024 * 1024)));
     _stage = _remaining == 0 ? Stage::done : Stage::sized;
@@ -223,12 +224,8 @@ ResponseReader::Result ResponseReader::feed(QByteArrayView data)
             if (!ok)
                 return _fail(u"A malformed chunk"_s);
             _remaining = digits.toLongLong(nullptr, 16);
-            if (_maxBody >= 0 && _body.size() + _remaining > _maxBody) {
-                _stage = Stage::done;
-                _dropPending();
-                _result = Result::tooLarge;
-                return _result;
-            }
+            if (_overLimit(_remaining))
+                return _tooLarge();
             _stage = _remaining == 0 ? Stage::trailers : Stage::chunkData;
             break;
         }

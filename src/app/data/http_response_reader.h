@@ -50,7 +50,13 @@ private:
     };
 
     Result _fail(const QString &problem);
+    Result _tooLarge();
     Result _append(QByteArrayView data);
+    /// Whether `more` bytes on top of the body so far exceed the limit.
+    [[nodiscard]] bool _overLimit(qint64 more) const
+    {
+        return _maxBody >= 0 && _body.size() + more > _maxBody;
+    }
     bool _takeLine(QByteArray &line);
     Result _headersDone();
     void _dropPending()
