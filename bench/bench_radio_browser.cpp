@@ -2,6 +2,7 @@
 // stations request asks for. Run from a Release build.
 
 #include "data/radio_browser_api.h"
+#include "data/station_dedupe.h"
 #include "util/greek_text.h"
 
 #include <QJsonDocument>
@@ -114,8 +115,7 @@ void parseMapDedupe(benchmark::State &state)
     const QByteArray body = QByteArray::fromStdString(answer3000());
     qsizetype kept = 0;
     for (auto _ : state) {
-        const QList<Station> stations
-            = RadioBrowserApi::_stationsFromAnswer(radio_browser_answer::read(body));
+        const QList<Station> stations = stationsFromAnswer(radio_browser_answer::read(body));
         kept = stations.size();
         benchmark::DoNotOptimize(stations.constData());
     }
@@ -156,7 +156,7 @@ void mapAndDedupe(benchmark::State &state)
 {
     const auto answer = radio_browser_answer::read(QByteArray::fromStdString(answer3000()));
     for (auto _ : state) {
-        const QList<Station> stations = RadioBrowserApi::_stationsFromAnswer(answer);
+        const QList<Station> stations = stationsFromAnswer(answer);
         benchmark::DoNotOptimize(stations.constData());
     }
 }
@@ -165,11 +165,11 @@ void mapAndDedupe(benchmark::State &state)
 // URL parser as fallback, and name clean-up in single passes.
 void keysHandMade(benchmark::State &state)
 {
-    const QList<Station> stations = RadioBrowserApi::_stationsFromAnswer(
-        radio_browser_answer::read(QByteArray::fromStdString(answer3000())));
+    const QList<Station> stations
+        = stationsFromAnswer(radio_browser_answer::read(QByteArray::fromStdString(answer3000())));
     for (auto _ : state) {
         for (const Station &station : stations)
-            benchmark::DoNotOptimize(RadioBrowserApi::_keyList(station).size());
+            benchmark::DoNotOptimize(station_dedupe::keyList(station).size());
     }
 }
 
@@ -188,12 +188,12 @@ QString packagedNameKey(const QString &text)
 
 void keysPackaged(benchmark::State &state)
 {
-    const QList<Station> stations = RadioBrowserApi::_stationsFromAnswer(
-        radio_browser_answer::read(QByteArray::fromStdString(answer3000())));
+    const QList<Station> stations
+        = stationsFromAnswer(radio_browser_answer::read(QByteArray::fromStdString(answer3000())));
     for (auto _ : state) {
         for (const Station &station : stations) {
             QVarLengthArray<QString, 3> keys;
-            keys.append(QStringLiteral("url:") + RadioBrowserApi::_urlKeyParsed(station.streamUrl()));
+            keys.append(QStringLiteral("url:") + station_dedupe::urlKeyParsed(station.streamUrl()));
             keys.append(QStringLiteral("name:") + packagedNameKey(station.name()));
             if (station.frequency())
                 keys.append(

@@ -1,6 +1,5 @@
 #include "app_main.h"
 
-#include "audio/audio_backend.h"
 #include "audio/gst_audio_player.h"
 #include "audio/radio_audio_handler.h"
 #include "content/fonts.h"
@@ -22,6 +21,7 @@
 #include "state/stations_controller.h"
 #include "state/stations_controller_qml.h"
 #include "state/theme_controller.h"
+#include "ui/audio_backend_start.h"
 #include "util/clock.h"
 
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 
 #include "data/radio_browser_answer.h"
 #include "data/radio_browser_api.h"
+#include "data/station_dedupe.h"
 #include "models/station_radio_browser.h"
 
 #include <algorithm>
@@ -90,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     try {
-        const QList<Station> stations = RadioBrowserApi::_stationsFromAnswer(*answer);
+        const QList<Station> stations = stationsFromAnswer(*answer);
         for (const Station &station : stations) {
             check(station.id().startsWith(QStringLiteral("rb:")));
             check(!station.name().isEmpty() && station.name() == station.name().trimmed());
             check(!station.streamUrl().isEmpty());
             check(station.source() == StationSource::radioBrowser);
         }
-        check(RadioBrowserApi::dedupe(stations).size() == stations.size());
+        check(station_dedupe::dedupe(stations).size() == stations.size());
     } catch (const StationTypeError &) { }
     return 0;
 }

@@ -147,7 +147,7 @@ private Q_SLOTS:
         dir.discovery.setAnswer(u"/json/servers"_s, answer);
         RadioBrowserApi api(&_client, dir.settings(300ms));
 
-        const auto hosts = wait(api._serverHosts());
+        const auto hosts = wait(api.serverHosts());
         QVERIFY(hosts.ok());
         const QStringList expected = fallback
             ? QStringList { dir.mirror[0].host(), dir.mirror[1].host(), dir.mirror[2].host() }
@@ -157,7 +157,7 @@ private Q_SLOTS:
 
         // Found once per run, also when it is the fallback list, with a single request.
         QCOMPARE(dir.discovery.requests().size(), 1);
-        QCOMPARE(*wait(api._serverHosts()).value, expected);
+        QCOMPARE(*wait(api.serverHosts()).value, expected);
         QCOMPARE(dir.discovery.requests().size(), 1);
         QCOMPARE(dir.shuffled.size(), 1);
     }

@@ -3,7 +3,7 @@
 
 #include "content/fonts.h"
 #include "content/sponsor.h"
-#include "data/radio_browser_api.h"
+#include "data/station_dedupe.h"
 #include "models/station.h"
 
 #include <QDirIterator>
@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         QHash<QString, QString> owner;
         for (const Station &station : std::as_const(_stations)) {
-            for (const QString &key : brizolet::RadioBrowserApi::identityKeys(station)) {
+            for (const QString &key : brizolet::station_dedupe::identityKeys(station)) {
                 const QString other = owner.value(key, station.id());
                 QVERIFY2(
                     other == station.id(), qPrintable(u"%1 and %2 share %3"_s.arg(other, station.id(), key)));

@@ -1,6 +1,6 @@
 // Identity keys of stations and the removal of repeats from the directory list.
 
-#include "data/radio_browser_api.h"
+#include "data/station_dedupe.h"
 
 #include <QTest>
 
@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(QString, key);
-        QCOMPARE(RadioBrowserApi::_urlKey(address), key);
+        QCOMPARE(station_dedupe::urlKey(address), key);
     }
 
     void shortcutMatchesParsing_data()
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void shortcutMatchesParsing()
     {
         QFETCH(QString, address);
-        QCOMPARE(RadioBrowserApi::_urlKey(address), RadioBrowserApi::_urlKeyParsed(address));
+        QCOMPARE(station_dedupe::urlKey(address), station_dedupe::urlKeyParsed(address));
     }
 
     void nameWithFrequencyKey_data()
@@ -104,11 +104,11 @@ private Q_SLOTS:
         QFETCH(QString, frequency);
         const Station s = station(u"x"_s, name, u"http://x/s"_s, frequency);
         QSet<QString> expected { u"url:x/s"_s };
-        if (const QString key = RadioBrowserApi::_nameKey(name); !key.isEmpty())
+        if (const QString key = station_dedupe::nameKey(name); !key.isEmpty())
             expected.insert(u"name:"_s + key);
-        if (const QString key = RadioBrowserApi::_nameKey(name + u' ' + frequency); !key.isEmpty())
+        if (const QString key = station_dedupe::nameKey(name + u' ' + frequency); !key.isEmpty())
             expected.insert(u"name:"_s + key);
-        QCOMPARE(RadioBrowserApi::identityKeys(s), expected);
+        QCOMPARE(station_dedupe::identityKeys(s), expected);
     }
 
     void nameKey_data()
@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, key);
-        QCOMPARE(RadioBrowserApi::_nameKey(text), key);
+        QCOMPARE(station_dedupe::nameKey(text), key);
     }
 
     void identityKeys_data()
@@ -152,7 +152,7 @@ private Q_SLOTS:
     {
         QFETCH(Station, station);
         QFETCH(QStringList, keys);
-        QStringList actual = RadioBrowserApi::identityKeys(station).values();
+        QStringList actual = station_dedupe::identityKeys(station).values();
         actual.sort();
         keys.sort();
         QCOMPARE(actual, keys);
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<Station>, stations);
         QFETCH(QStringList, kept);
-        QCOMPARE(idsOf(RadioBrowserApi::dedupe(stations)), kept);
+        QCOMPARE(idsOf(station_dedupe::dedupe(stations)), kept);
     }
 };
 

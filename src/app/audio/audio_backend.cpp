@@ -1,7 +1,6 @@
 #include "audio/audio_backend.h"
 
 #include <QByteArray>
-#include <QQuickWindow>
 #include <QtGlobal>
 
 #include <gst/gst.h>
@@ -14,9 +13,7 @@
 
 namespace brizolet {
 
-namespace {
-
-void prepareEnvironment()
+void prepareAudioBackendEnvironment()
 {
     // ICY declares no character set. GStreamer keeps valid UTF-8 and converts other titles with
     // this encoding, which is what Greek stations that do not send UTF-8 use. It is read from
@@ -24,6 +21,8 @@ void prepareEnvironment()
     if (!qEnvironmentVariableIsSet("GST_ICY_TAG_ENCODING"))
         qputenv("GST_ICY_TAG_ENCODING", QByteArrayLiteral("WINDOWS-1253"));
 }
+
+namespace {
 
 /// What went wrong, empty when the backend is ready.
 std::string load()
@@ -69,7 +68,7 @@ public:
     void start()
     {
         std::call_once(_started, [this] {
-            prepareEnvironment();
+            prepareAudioBackendEnvironment();
             std::promise<std::string> loaded;
             _result = loaded.get_future().share();
             _worker = std::thread([loaded = std::move(loaded)]() mutable {
@@ -102,16 +101,9 @@ BackendLoader loader;
 
 } // namespace
 
-void startAudioBackend(QQuickWindow *window)
+void startAudioBackend()
 {
-    prepareEnvironment();
-    if (!window) {
-        loader.start();
-        return;
-    }
-    // With the window as context, a frame reported by the render thread starts the load here.
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [] { loader.start(); }, Qt::SingleShotConnection);
+    loader.start();
 }
 
 void initAudioBackend()

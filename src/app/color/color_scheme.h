@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QtQmlIntegration>
 
 #include <array>
 
@@ -16,10 +15,10 @@ enum class Brightness { light, dark };
 
 /// The colour roles of a Material 3 scheme as one immutable value. QML reads every role as a
 /// colour property (`scheme.primaryContainer`) and `dark`; a property of type `colorScheme`
-/// holds one, and replacing it is how a subtree is re-coloured.
+/// (registered by the QML layer, ui/color_schemes.h) holds one, and replacing it is how a subtree
+/// is re-coloured.
 class ColorScheme {
     Q_GADGET
-    QML_VALUE_TYPE(colorScheme)
     Q_PROPERTY(bool dark READ dark CONSTANT)
     Q_PROPERTY(QColor primary READ primary CONSTANT)
     Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "data/http.h"
+#include "data/station_dedupe.h"
 #include "models/station_radio_browser.h"
 
 #include <QJsonArray>
@@ -73,7 +74,7 @@ RadioBrowserApi::RadioBrowserApi(QNetworkAccessManager *client, RadioBrowserSett
 
 RadioBrowserApi::~RadioBrowserApi() = default;
 
-QCoro::Task<QStringList> RadioBrowserApi::_serverHosts()
+QCoro::Task<QStringList> RadioBrowserApi::serverHosts()
 {
     // A copy on purpose: QCoro moves from a non-const lvalue given to co_return.
     if (_hosts)
@@ -119,7 +120,7 @@ QCoro::Task<radio_browser_answer::StationsAnswer> RadioBrowserApi::_getJson(QUrl
     QNetworkAccessManager *const client = _client;
     const QString scheme = _settings.scheme;
     const http::Limits limits { .total = _settings.timeLimit, .maxBodyBytes = maxStationsBytes };
-    const QStringList hosts = co_await _serverHosts();
+    const QStringList hosts = co_await serverHosts();
 
     QString lastError = u"No directory mirror to ask"_s;
     // An answer of the wrong shape fails its mirror like any other fault; when it was the last
@@ -150,7 +151,7 @@ QCoro::Task<radio_browser_answer::StationsAnswer> RadioBrowserApi::_getJson(QUrl
     throw RadioBrowserException(lastError);
 }
 
-QList<Station> RadioBrowserApi::_stationsFromAnswer(const radio_browser_answer::StationsAnswer &answer)
+QList<Station> stationsFromAnswer(const radio_browser_answer::StationsAnswer &answer)
 {
     if (!answer.arrayOfObjects)
         throw StationTypeError("The directory's answer must be an array of station records");
@@ -163,13 +164,13 @@ QList<Station> RadioBrowserApi::_stationsFromAnswer(const radio_browser_answer::
                 stations.append(std::move(*station));
         } catch (const StationTypeError &) { }
     }
-    return dedupe(stations);
+    return station_dedupe::dedupe(stations);
 }
 
 QCoro::Task<QList<Station>> RadioBrowserApi::greekStations(bool refresh)
 {
     if (_cachedStations && !refresh)
-        co_return QList<Station>(*_cachedStations); // a copy: see _serverHosts
+        co_return QList<Station>(*_cachedStations); // a copy: see serverHosts
     const std::weak_ptr<const bool> alive = _alive;
 
     QUrlQuery query;
@@ -180,7 +181,7 @@ QCoro::Task<QList<Station>> RadioBrowserApi::greekStations(bool refresh)
     const radio_browser_answer::StationsAnswer answer = co_await _getJson(query);
     throwIfGone(alive);
 
-    QList<Station> stations = _stationsFromAnswer(answer);
+    QList<Station> stations = stationsFromAnswer(answer);
     _cachedStations = stations;
     co_return stations;
 }

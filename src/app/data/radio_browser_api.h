@@ -4,11 +4,9 @@
 #include "models/station.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
-#include <QVarLengthArray>
 
 #include <qcoro/qcorotask.h>
 
@@ -46,6 +44,11 @@ struct RadioBrowserSettings {
     [[nodiscard]] static RadioBrowserSettings fromConfig();
 };
 
+/// Maps a stations answer and removes repeats (station_dedupe); shared by the request and the
+/// benchmark. Throws StationTypeError when the answer is not an array of objects; drops a record
+/// with a field of the wrong type.
+[[nodiscard]] QList<Station> stationsFromAnswer(const radio_browser_answer::StationsAnswer &answer);
+
 /// The Greek stations of the public Radio Browser directory, fetched once per run from whichever
 /// mirror answers first, mapped, de-duplicated and kept.
 class RadioBrowserApi {
@@ -61,32 +64,14 @@ public:
     /// records. A record of the wrong shape is dropped, not the list.
     [[nodiscard]] QCoro::Task<QList<Station>> greekStations(bool refresh = false);
 
-    /// Address and name keys; two stations sharing one are the same station.
-    [[nodiscard]] static QSet<QString> identityKeys(const Station &station);
-    /// The same keys without building a set (one or two of them may be equal), for the loops
-    /// over the whole directory list.
-    using KeyList = QVarLengthArray<QString, 3>;
-    [[nodiscard]] static KeyList _keyList(const Station &station);
-    /// Drops every station that shares a key with one kept before it.
-    [[nodiscard]] static QList<Station> dedupe(const QList<Station> &stations);
-    [[nodiscard]] static QString _urlKey(const QString &address);
-    /// _urlKey through full URI parsing; _urlKey gives the same key faster for plain addresses.
-    [[nodiscard]] static QString _urlKeyParsed(const QString &address);
-    [[nodiscard]] static QString _nameKey(const QString &text);
-
-    /// Maps a stations answer and removes repeats; shared by the request and the benchmark.
-    /// Throws StationTypeError when the answer is not an array of objects; drops a record with a
-    /// field of the wrong type.
-    [[nodiscard]] static QList<Station> _stationsFromAnswer(
-        const radio_browser_answer::StationsAnswer &answer);
-
     /// The mirrors in the order they are tried; found once per run, never fails.
-    [[nodiscard]] QCoro::Task<QStringList> _serverHosts();
+    [[nodiscard]] QCoro::Task<QStringList> serverHosts();
+
+private:
     /// The stations request with `query`, tried on each mirror in turn; the answer as far as the
     /// mapping reads it.
     [[nodiscard]] QCoro::Task<radio_browser_answer::StationsAnswer> _getJson(QUrlQuery query);
 
-private:
     QNetworkAccessManager *_client;
     RadioBrowserSettings _settings;
     std::optional<QStringList> _hosts;

@@ -1,7 +1,4 @@
-// Identity keys and de-duplication: the class-level half of RadioBrowserApi, also used to take the
-// curated stations out of the directory list.
-
-#include "data/radio_browser_api.h"
+#include "data/station_dedupe.h"
 
 #include "util/greek_text.h"
 
@@ -12,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace brizolet {
+namespace brizolet::station_dedupe {
 
 namespace {
 
@@ -117,7 +114,7 @@ std::optional<QString> plainUrlKey(QStringView address)
 
 } // namespace
 
-QString RadioBrowserApi::_urlKeyParsed(const QString &address)
+QString urlKeyParsed(const QString &address)
 {
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid())
@@ -133,11 +130,11 @@ QString RadioBrowserApi::_urlKeyParsed(const QString &address)
     return key;
 }
 
-QString RadioBrowserApi::_urlKey(const QString &address)
+QString urlKey(const QString &address)
 {
     if (std::optional<QString> key = plainUrlKey(address))
         return *key;
-    return _urlKeyParsed(address);
+    return urlKeyParsed(address);
 }
 
 namespace {
@@ -212,22 +209,22 @@ QString withoutRepeatedFrequency(const QString &text)
 
 } // namespace
 
-QString RadioBrowserApi::_nameKey(const QString &text)
+QString nameKey(const QString &text)
 {
     return withoutRepeatedFrequency(withoutNoise(searchKeyOf(text)));
 }
 
-RadioBrowserApi::KeyList RadioBrowserApi::_keyList(const Station &station)
+KeyList keyList(const Station &station)
 {
     KeyList keys;
-    keys.append(u"url:"_s + _urlKey(station.streamUrl()));
-    // _nameKey(name + ' ' + frequency) without doing the name twice: the search key of the joined
+    keys.append(u"url:"_s + urlKey(station.streamUrl()));
+    // nameKey(name + ' ' + frequency) without doing the name twice: the search key of the joined
     // text is the two keys joined by a space, and the noise words end at that space, so only the
     // last step has to see the whole.
     const QString name = withoutNoise(searchKeyOf(station.name()));
-    const QString nameKey = withoutRepeatedFrequency(name);
-    if (!nameKey.isEmpty())
-        keys.append(u"name:"_s + nameKey);
+    const QString nameOnly = withoutRepeatedFrequency(name);
+    if (!nameOnly.isEmpty())
+        keys.append(u"name:"_s + nameOnly);
     if (station.frequency()) {
         const QString withFrequency
             = withoutRepeatedFrequency(name + withoutNoise(searchKeyOf(*station.frequency())));
@@ -237,20 +234,20 @@ RadioBrowserApi::KeyList RadioBrowserApi::_keyList(const Station &station)
     return keys;
 }
 
-QSet<QString> RadioBrowserApi::identityKeys(const Station &station)
+QSet<QString> identityKeys(const Station &station)
 {
-    const KeyList keys = _keyList(station);
+    const KeyList keys = keyList(station);
     return QSet<QString>(keys.cbegin(), keys.cend());
 }
 
-QList<Station> RadioBrowserApi::dedupe(const QList<Station> &stations)
+QList<Station> dedupe(const QList<Station> &stations)
 {
     QSet<QString> seen;
     seen.reserve(stations.size() * 3);
     QList<Station> kept;
     kept.reserve(stations.size());
     for (const Station &station : stations) {
-        const KeyList keys = _keyList(station);
+        const KeyList keys = keyList(station);
         if (std::any_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return seen.contains(key); }))
             continue;
         for (const QString &key : keys)
@@ -260,4 +257,4 @@ QList<Station> RadioBrowserApi::dedupe(const QList<Station> &stations)
     return kept;
 }
 
-} // namespace brizolet
+} // namespace brizolet::station_dedupe

@@ -1,5 +1,6 @@
 #include "state/stations_controller.h"
 
+#include "data/station_dedupe.h"
 #include "util/greek_text.h"
 
 #include <QPointer>
@@ -312,13 +313,13 @@ QList<Station> StationsController::withoutCurated(const QList<Station> &all, con
     QSet<QString> curatedKeys;
     curatedKeys.reserve(curated.size() * 3);
     for (const Station &station : curated) {
-        for (const QString &key : RadioBrowserApi::_keyList(station))
+        for (const QString &key : station_dedupe::keyList(station))
             curatedKeys.insert(key);
     }
     QList<Station> kept;
     kept.reserve(all.size());
     for (const Station &station : all) {
-        const RadioBrowserApi::KeyList keys = RadioBrowserApi::_keyList(station);
+        const station_dedupe::KeyList keys = station_dedupe::keyList(station);
         if (std::none_of(
                 keys.cbegin(), keys.cend(), [&](const QString &key) { return curatedKeys.contains(key); }))
             kept.append(station);

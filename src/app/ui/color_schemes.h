@@ -6,8 +6,16 @@
 #include <QImage>
 #include <QObject>
 #include <QtQmlIntegration>
+#include <qqml.h>
 
 namespace brizolet {
+
+/// Makes ColorScheme the QML value type `colorScheme`; the colour code itself knows nothing of QML.
+struct ColorSchemeValueType {
+    Q_GADGET
+    QML_FOREIGN(brizolet::ColorScheme)
+    QML_VALUE_TYPE(colorScheme)
+};
 
 /// Scheme operations for QML: `ColorSchemes.blend(from, to, t)` while a theme change animates,
 /// and schemes from a seed colour or an image. Stateless.

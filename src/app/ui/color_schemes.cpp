@@ -1,4 +1,4 @@
-#include "color/color_schemes.h"
+#include "ui/color_schemes.h"
 
 #include "color/scheme_from_image.h"
 
