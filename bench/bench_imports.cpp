@@ -84,7 +84,7 @@ void decodeQrInflatingNearTheLimit(benchmark::State &state)
         + QString::fromLatin1(
             rawDeflate(json).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     for (auto _ : state)
-        benchmark::DoNotOptimize(FavoritesTransfer::_decodeQr(payload));
+        benchmark::DoNotOptimize(FavoritesTransfer::decodeQrUncached(payload));
 }
 BENCHMARK(decodeQrInflatingNearTheLimit)->Unit(benchmark::kMillisecond);
 

@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 using brizolet::AudioProcessingState;
 using brizolet::GstAudioPlayer;
 using brizolet::MediaItem;
+using brizolet::PlaybackError;
 using brizolet::PlaybackState;
 using brizolet::RadioAudioHandler;
 using brizolet::Station;
@@ -247,8 +248,8 @@ private Q_SLOTS:
             rig.clock.advance(wait);
         }
         QTRY_COMPARE_WITH_TIMEOUT(rig.processing(), AudioProcessingState::error, 5000);
-        QCOMPARE(rig.handler->playbackState().errorMessage,
-            std::optional<QString>(u"Δεν ήταν δυνατή η σύνδεση με τον σταθμό"_s));
+        QCOMPARE(rig.handler->playbackState().error,
+            std::optional<PlaybackError>(PlaybackError::stationUnreachable));
         QVERIFY(!rig.handler->playbackState().playing);
         QCOMPARE(server.requestCount(), 4);
         QCOMPARE(rig.clock.pendingCount(), 0);

@@ -395,7 +395,7 @@ private Q_SLOTS:
         Rig rig;
         rig.prefs.settings()->setValue(u"showAllStations"_s, true);
         const QByteArray builtIn = readFixture(u"curated/catalogue.json"_s);
-        QList<Station> web = CuratedRepository::_decode(QString::fromUtf8(builtIn));
+        QList<Station> web = CuratedRepository::decode(QString::fromUtf8(builtIn));
         web.append(Station(u"hifi"_s, u"Hi-Fi Jazz"_s, u"https://hifi.example.gr/live"_s,
             { .city = u"Θεσσαλονίκη"_s, .genres = { u"classical"_s } }));
         Answer late = Answer::ok(curatedJson(web));

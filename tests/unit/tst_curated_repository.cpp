@@ -44,7 +44,7 @@ private Q_SLOTS:
     void loadReadsTheAssetInFileOrder()
     {
         CuratedRepository repository = repositoryWith(u"builtin.json"_s);
-        QVERIFY(repository._assetLogos().isEmpty());
+        QVERIFY(repository.assetLogos().isEmpty());
         const auto outcome = wait(repository.load());
         QVERIFY2(outcome.ok(), qPrintable(outcome.errorText()));
         const QList<Station> &stations = *outcome.value;
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(stations.at(0).id(), u"ert-proto"_s);
         QCOMPARE(stations.at(2).id(), u"ert-trito"_s);
         QCOMPARE(stations.at(0).logoAsset(), u"ert-proto.png"_s);
-        QCOMPARE(repository._assetLogos(), (QSet<QString> { u"ert-proto.png"_s, u"era-sport.png"_s }));
+        QCOMPARE(repository.assetLogos(), (QSet<QString> { u"ert-proto.png"_s, u"era-sport.png"_s }));
     }
 
     void loadAcceptsAnEmptyList()

@@ -412,7 +412,7 @@ void TestFavoritesTransfer::manyElements()
 
     const test::CpuTimer cpu;
     const auto stations = FavoritesTransfer::decodeFile(file);
-    const auto refs = FavoritesTransfer::_decodeQr(payload);
+    const auto refs = FavoritesTransfer::decodeQrUncached(payload);
     const qint64 used = cpu.elapsedMs();
     QVERIFY(stations);
     QCOMPARE(stations->size(), element.contains("streamUrl") ? fileCount : 0);

@@ -397,8 +397,8 @@ private Q_SLOTS:
         const QStringList unreadable { u"{not json"_s, u"[1,2]"_s, q(u"{'id':'x','name':'n'}"_s),
             q(u"{'id':'y','name':'n','streamUrl':'http://y','future':{'a':1}, 'genres':'rock'}"_s) };
         temp.settings()->setValue(u"favorites"_s,
-            QStringList { LocalStore::_encode(favorite(1)), unreadable.at(0), unreadable.at(1),
-                LocalStore::_encode(favorite(2)), unreadable.at(2), unreadable.at(3) });
+            QStringList { LocalStore::encodeStation(favorite(1)), unreadable.at(0), unreadable.at(1),
+                LocalStore::encodeStation(favorite(2)), unreadable.at(2), unreadable.at(3) });
         temp.settings()->sync();
         auto reopened = temp.reopen();
         {
@@ -409,7 +409,7 @@ private Q_SLOTS:
             QVERIFY(store.flush());
             QCOMPARE(ids(store.loadFavorites()), QStringList { u"st-3"_s });
         }
-        QCOMPARE(storedEntries(temp), QStringList { LocalStore::_encode(favorite(3)) } + unreadable);
+        QCOMPARE(storedEntries(temp), QStringList { LocalStore::encodeStation(favorite(3)) } + unreadable);
     }
 
     void staleLockIsBrokenAtOnce_data()

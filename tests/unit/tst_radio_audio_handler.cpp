@@ -14,6 +14,7 @@ using brizolet::AudioProcessingState;
 using brizolet::MediaAction;
 using brizolet::MediaIcon;
 using brizolet::MediaItem;
+using brizolet::PlaybackError;
 using brizolet::PlaybackState;
 using brizolet::RadioAudioHandler;
 using brizolet::Station;
@@ -23,8 +24,6 @@ using brizolet::test::VirtualClock;
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
-
-const auto kGiveUp = u"Δεν ήταν δυνατή η σύνδεση με τον σταθμό"_s;
 
 Station loveRadio()
 {
@@ -84,10 +83,9 @@ void verifyLoading(const PlaybackState &state)
     QCOMPARE(state.processingState, AudioProcessingState::loading);
     QVERIFY(state.playing);
     QCOMPARE(state.controls.size(), 1);
-    QCOMPARE(state.controls.first().label, u"Διακοπή"_s);
     QCOMPARE(state.controls.first().action, MediaAction::pause);
     QCOMPARE(state.controls.first().icon, MediaIcon::stop);
-    QVERIFY(!state.errorMessage);
+    QVERIFY(!state.error);
 }
 
 } // namespace
@@ -117,7 +115,6 @@ private Q_SLOTS:
         const MediaItem item = *rig.items.first();
         QCOMPARE(item.id, u"http://127.0.0.1:9/love"_s);
         QCOMPARE(item.title, u"Love Radio"_s);
-        QCOMPARE(item.album, u"Μπουλάκι"_s);
         QCOMPARE(item.artist, u"97,5 · Αθήνα"_s);
         QVERIFY(item.live);
         QVERIFY(item.playable);
@@ -133,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(rig.player->playCount(), 1);
         QCOMPARE(rig.state().processingState, AudioProcessingState::ready);
         QVERIFY(rig.state().playing);
-        QCOMPARE(rig.state().controls.first().label, u"Διακοπή"_s);
+        QCOMPARE(rig.state().controls.first().action, MediaAction::pause);
         QCOMPARE(rig.state().systemActions, QList<MediaAction> { MediaAction::stop });
         QCOMPARE(rig.state().compactActionIndices, QList<int> { 0 });
         // Nothing between loading and playing looked like a stop.
@@ -160,10 +157,9 @@ private Q_SLOTS:
         rig.player->failLoad();
 
         QCOMPARE(rig.state().processingState, AudioProcessingState::error);
-        QCOMPARE(rig.state().errorMessage, std::optional<QString>(kGiveUp));
+        QCOMPARE(rig.state().error, std::optional<PlaybackError>(PlaybackError::stationUnreachable));
         QVERIFY(!rig.state().playing);
         QCOMPARE(rig.state().controls.size(), 1);
-        QCOMPARE(rig.state().controls.first().label, u"Play"_s);
         QCOMPARE(rig.state().controls.first().action, MediaAction::play);
         QCOMPARE(rig.state().controls.first().icon, MediaIcon::play);
         QCOMPARE(rig.player->stopCount(), stops + 1);
@@ -269,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(rig.player->loadedUrls().size(), attempts + newLoads);
         if (newLoads > 0) {
             QCOMPARE(rig.state().processingState, AudioProcessingState::ready);
-            QVERIFY(!rig.state().errorMessage);
+            QVERIFY(!rig.state().error);
         }
     }
 
@@ -332,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(!rig.player->hasPendingLoad());
         QCOMPARE(rig.state().processingState, AudioProcessingState::idle);
         QVERIFY(!rig.state().playing);
-        QCOMPARE(rig.state().controls.first().label, u"Play"_s);
+        QCOMPARE(rig.state().controls.first().action, MediaAction::play);
         QCOMPARE(rig.clock.pendingCount(), 0); // the interrupted load scheduled no retry
         QCOMPARE(rig.handler.mediaItem()->title, u"Love Radio"_s);
         QCOMPARE(rig.player->playCount(), 0);
@@ -520,7 +516,7 @@ private Q_SLOTS:
         QFETCH(bool, meaningful);
         Rig rig;
         rig.startPlaying(Station(u"test"_s, stationName, u"http://127.0.0.1:9/test"_s));
-        QCOMPARE(rig.handler._isMeaningfulTitle(title), meaningful);
+        QCOMPARE(rig.handler.isMeaningfulTitle(title), meaningful);
     }
 
     void titlesBecomeSongs()

@@ -19,8 +19,13 @@ enum class MediaAction { play, pause, stop };
 /// The media session's standard glyph for a control.
 enum class MediaIcon { play, stop };
 
+/// Why playback stopped on its own; the screens word it.
+enum class PlaybackError {
+    /// The station could not be reached, even after the retries.
+    stationUnreachable,
+};
+
 struct MediaControl {
-    QString label;
     MediaAction action = MediaAction::play;
     MediaIcon icon = MediaIcon::play;
 
@@ -34,7 +39,7 @@ struct PlaybackState {
     QList<MediaControl> controls;
     QList<MediaAction> systemActions;
     QList<int> compactActionIndices;
-    std::optional<QString> errorMessage;
+    std::optional<PlaybackError> error;
 
     [[nodiscard]] bool operator==(const PlaybackState &) const = default;
 };
@@ -43,7 +48,6 @@ struct PlaybackState {
 struct MediaItem {
     QString id;
     QString title;
-    QString album;
     QString artist;
     std::optional<QUrl> artUri;
     bool playable = true;

@@ -20,18 +20,17 @@ namespace brizolet {
 
 namespace {
 
-const auto kGiveUpMessage = u"Δεν ήταν δυνατή η σύνδεση με τον σταθμό"_s;
 constexpr int kFadeSteps = 20;
 constexpr auto kFadeStep = 400ms;
 
 MediaControl stopControl()
 {
-    return { u"Διακοπή"_s, MediaAction::pause, MediaIcon::stop };
+    return { MediaAction::pause, MediaIcon::stop };
 }
 
 MediaControl playControl()
 {
-    return { u"Play"_s, MediaAction::play, MediaIcon::play };
+    return { MediaAction::play, MediaIcon::play };
 }
 
 } // namespace
@@ -117,7 +116,7 @@ void RadioAudioHandler::setNetworkReachable(bool reachable)
 {
     const bool cameBack = reachable && !_networkReachable;
     _networkReachable = reachable;
-    if (cameBack && std::exchange(_gaveUpOffline, false) && _station && _errorMessage) {
+    if (cameBack && std::exchange(_gaveUpOffline, false) && _station && _error) {
         _retryCount = 0;
         _start();
     }
@@ -141,7 +140,7 @@ QCoro::Task<void> RadioAudioHandler::_start()
     _retryTimer->stop();
     _gaveUpOffline = false;
     _wantsToPlay = true;
-    _errorMessage.reset();
+    _error.reset();
     _broadcastState(true);
     const QString url = _station->streamUrl();
     try {
@@ -178,7 +177,7 @@ void RadioAudioHandler::_onPlaybackError()
     if (_retryCount >= maxRetries) {
         _wantsToPlay = false;
         _reconnecting = false;
-        _errorMessage = kGiveUpMessage;
+        _error = PlaybackError::stationUnreachable;
         _gaveUpOffline = !_networkReachable;
         _player->stop();
         _broadcastState();
@@ -210,12 +209,12 @@ void RadioAudioHandler::_onIcyMetadata(const std::optional<IcyMetadata> &metadat
     std::optional<QString> title;
     if (metadata && metadata->title)
         title = metadata->title->trimmed();
-    if (!_isMeaningfulTitle(title))
+    if (!isMeaningfulTitle(title))
         title.reset();
     _setMediaItem(title);
 }
 
-bool RadioAudioHandler::_isMeaningfulTitle(const std::optional<QString> &title) const
+bool RadioAudioHandler::isMeaningfulTitle(const std::optional<QString> &title) const
 {
     static const QRegularExpression separatorsAndDigits(u"^[\\s\\-_.|0-9]*$"_s);
     if (!title || title->size() < 2)
@@ -231,7 +230,7 @@ bool RadioAudioHandler::_isMeaningfulTitle(const std::optional<QString> &title) 
 void RadioAudioHandler::_broadcastState(bool loading)
 {
     AudioProcessingState state = AudioProcessingState::idle;
-    if (_errorMessage) {
+    if (_error) {
         state = AudioProcessingState::error;
     } else if (loading || _reconnecting) {
         state = AudioProcessingState::loading;
@@ -261,7 +260,7 @@ void RadioAudioHandler::_broadcastState(bool loading)
         .controls = { playing ? stopControl() : playControl() },
         .systemActions = { MediaAction::stop },
         .compactActionIndices = { 0 },
-        .errorMessage = _errorMessage,
+        .error = _error,
     };
     Q_EMIT playbackStateChanged(_playbackState);
 }
@@ -276,7 +275,6 @@ void RadioAudioHandler::_setMediaItem(const std::optional<QString> &song)
     _mediaItem = MediaItem {
         .id = _station->streamUrl(),
         .title = song.value_or(_station->name()),
-        .album = u"Μπουλάκι"_s,
         .artist = song ? _station->name() : _station->subtitle(),
         .artUri = _artUri,
         .playable = true,

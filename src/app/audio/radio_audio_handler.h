@@ -59,7 +59,7 @@ public:
 
     /// False for titles that carry no song: too short, only separators and digits, or the
     /// selected station's own name.
-    [[nodiscard]] bool _isMeaningfulTitle(const std::optional<QString> &title) const;
+    [[nodiscard]] bool isMeaningfulTitle(const std::optional<QString> &title) const;
 
 Q_SIGNALS:
     /// Each published state, repeats included.
@@ -87,7 +87,7 @@ private:
     bool _wantsToPlay = false;
     int _retryCount = 0;
     bool _reconnecting = false;
-    std::optional<QString> _errorMessage;
+    std::optional<PlaybackError> _error;
     bool _muted = false;
     double _volume = 1.0;
     bool _networkReachable = true;

@@ -40,7 +40,7 @@ QUrl CuratedRepository::defaultRemoteUrl()
     return url;
 }
 
-QList<Station> CuratedRepository::_decode(const QString &text)
+QList<Station> CuratedRepository::decode(const QString &text)
 {
     QList<Station> stations;
     // Malformed JSON anywhere wins over a wrong record before it, as when the whole text was parsed
@@ -70,7 +70,7 @@ QList<Station> CuratedRepository::_validated(const QString &text)
 {
     QList<Station> stations;
     try {
-        stations = _decode(text);
+        stations = decode(text);
     } catch (const StationListFormatError &) {
         throw;
     } catch (const std::exception &error) {
@@ -113,7 +113,7 @@ QCoro::Task<QList<Station>> CuratedRepository::load()
     QFile file(_assetPath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("The built-in station list cannot be read: " + _assetPath.toStdString());
-    QList<Station> stations = _decode(strictUtf8(file.readAll(), "The built-in station list"));
+    QList<Station> stations = decode(strictUtf8(file.readAll(), "The built-in station list"));
     for (const Station &station : stations) {
         if (station.logoAsset())
             _logos.insert(*station.logoAsset());

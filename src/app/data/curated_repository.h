@@ -42,7 +42,8 @@ public:
     [[nodiscard]] static QUrl defaultRemoteUrl();
 
     [[nodiscard]] const QUrl &remoteUrl() const { return _remoteUrl; }
-    [[nodiscard]] const QSet<QString> &_assetLogos() const { return _logos; }
+    /// The logo assets the built-in list names, once load() has read it.
+    [[nodiscard]] const QSet<QString> &assetLogos() const { return _logos; }
 
     /// The built-in list in file order; remembers which logo assets it names. Throws when the
     /// asset is missing or not a station list (an empty one is accepted).
@@ -56,11 +57,12 @@ public:
     [[nodiscard]] QList<Station> parse(const QString &text) const;
 
     /// Throws StationListFormatError for malformed JSON, StationTypeError for the wrong shape.
-    [[nodiscard]] static QList<Station> _decode(const QString &text);
+    [[nodiscard]] static QList<Station> decode(const QString &text);
+
+private:
     /// `parse` without the logo check, which is all a validation needs.
     [[nodiscard]] static QList<Station> _validated(const QString &text);
 
-private:
     QUrl _remoteUrl;
     QString _assetPath;
     std::chrono::milliseconds _timeLimit;

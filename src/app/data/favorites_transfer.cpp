@@ -197,14 +197,14 @@ std::optional<QList<QrRef>> FavoritesTransfer::decodeQr(const QString &text)
         if (!lastText.isNull() && lastText == text)
             return lastRefs;
     }
-    std::optional<QList<QrRef>> refs = _decodeQr(text);
+    std::optional<QList<QrRef>> refs = decodeQrUncached(text);
     const QMutexLocker locker(&lastLock);
     lastText = text.isNull() ? QString(u""_s) : text;
     lastRefs = refs;
     return refs;
 }
 
-std::optional<QList<QrRef>> FavoritesTransfer::_decodeQr(const QString &text)
+std::optional<QList<QrRef>> FavoritesTransfer::decodeQrUncached(const QString &text)
 {
     if (!text.startsWith(qrPrefix))
         return std::nullopt;

@@ -65,7 +65,7 @@ public:
     /// not a payload of this application.
     [[nodiscard]] static std::optional<QList<QrRef>> decodeQr(const QString &text);
     /// decodeQr without the memory of the last payload.
-    [[nodiscard]] static std::optional<QList<QrRef>> _decodeQr(const QString &text);
+    [[nodiscard]] static std::optional<QList<QrRef>> decodeQrUncached(const QString &text);
 
     /// The smallest byte-mode QR symbol at level M holding the payload; absent when it does not
     /// fit version 40.

@@ -100,7 +100,7 @@ LocalStore::~LocalStore()
         flush();
 }
 
-QString LocalStore::_encode(const Station &station)
+QString LocalStore::encodeStation(const Station &station)
 {
     QString out = u"{"_s;
     appendMember(out, "id"_L1, jsonString(station.id()));
@@ -344,14 +344,14 @@ void LocalStore::saveFavorites(const QList<Station> &stations)
     QStringList entries;
     entries.reserve(stations.size() + _unreadable->size());
     for (const Station &station : stations)
-        entries.append(_encode(station));
+        entries.append(encodeStation(station));
     entries.append(*_unreadable);
     _write(kFavorites, entries);
 }
 
 void LocalStore::saveLastStation(const Station &station)
 {
-    _write(kLastStation, _encode(station));
+    _write(kLastStation, encodeStation(station));
 }
 
 QCoro::Task<void> LocalStore::setCuratedStations(const QString &text)

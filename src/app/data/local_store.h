@@ -68,16 +68,16 @@ public:
     [[nodiscard]] bool saving() const { return !_failing; }
     [[nodiscard]] const QString &curatedFile() const { return _curatedFile; }
 
-    [[nodiscard]] static std::optional<Station> _decode(const QString &text);
     /// The stored form of one station: compact JSON that keeps every UTF-16 unit, lone
     /// surrogates included.
-    [[nodiscard]] static QString _encode(const Station &station);
+    [[nodiscard]] static QString encodeStation(const Station &station);
 
 Q_SIGNALS:
     /// A write failed after the last one that succeeded (or the first of the run).
     void saveFailed();
 
 private:
+    [[nodiscard]] static std::optional<Station> _decode(const QString &text);
     [[nodiscard]] QVariant _value(const QString &key) const;
     void _write(const QString &key, const QVariant &value);
     void _remove(const QString &key);

@@ -189,7 +189,8 @@ QVariantMap MprisService::metadata() const
     QVariantMap map {
         { u"mpris:trackid"_s, QVariant::fromValue(trackIdOf(item->extras.value(u"stationId"_s).toString())) },
         { u"xesam:title"_s, item->title },
-        { u"xesam:album"_s, item->album },
+        // The app itself is the album of every station.
+        { u"xesam:album"_s, RootAdaptor::identity() },
     };
     if (!item->artist.isEmpty())
         map.insert(u"xesam:artist"_s, QStringList { item->artist });

@@ -39,9 +39,6 @@ public:
     /// is not text gives an absent value.
     [[nodiscard]] static QList<std::optional<QString>> decodeImage(const QImage &image);
 
-    /// One batch of detected codes: the first payload of this application is accepted (once per
-    /// scanner); codes that are not one set `wrongCode`.
-    void _onDetect(const QList<std::optional<QString>> &batch);
     /// For QML and tests: a batch of texts.
     Q_INVOKABLE void detect(const QStringList &texts);
 
@@ -53,6 +50,9 @@ Q_SIGNALS:
     void accepted(const QString &payload);
 
 private:
+    /// One batch of detected codes: the first payload of this application is accepted (once per
+    /// scanner); codes that are not one set `wrongCode`.
+    void _onDetect(const QList<std::optional<QString>> &batch);
     void _onFrame(const QVideoFrame &frame);
 
     QPointer<QVideoSink> _sink;

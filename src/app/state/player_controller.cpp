@@ -6,6 +6,20 @@ using namespace Qt::StringLiterals;
 
 namespace brizolet {
 
+namespace {
+
+/// What the screens say when playback stopped on its own.
+QString textOf(PlaybackError error)
+{
+    switch (error) {
+    case PlaybackError::stationUnreachable:
+        return u"Δεν ήταν δυνατή η σύνδεση με τον σταθμό"_s;
+    }
+    return {};
+}
+
+} // namespace
+
 QString playerStatusName(PlayerStatus status)
 {
     switch (status) {
@@ -200,10 +214,12 @@ void PlayerController::_onPlaybackState(const PlaybackState &state)
         status = PlayerStatus::stopped;
         break;
     }
-    if (status == _status && state.errorMessage == _error)
+    const std::optional<QString> error
+        = state.error ? std::optional<QString>(textOf(*state.error)) : std::nullopt;
+    if (status == _status && error == _error)
         return;
     _status = status;
-    _error = state.errorMessage;
+    _error = error;
     Q_EMIT changed();
 }
 
