@@ -2,10 +2,6 @@
 
 #include "platform.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QDir>
 #include <QGuiApplication>
 
@@ -19,30 +15,6 @@ using namespace Qt::StringLiterals;
 namespace brizolet::host {
 
 namespace {
-
-const QString portalService = u"org.freedesktop.portal.Desktop"_s;
-const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
-const QString settingsInterface = u"org.freedesktop.portal.Settings"_s;
-const QString appearanceNamespace = u"org.freedesktop.appearance"_s;
-const QString colorSchemeKey = u"color-scheme"_s;
-
-// Read answers with the value wrapped in one more variant than the change signal carries;
-// unwrapping every level accepts both and portals that fixed it.
-QVariant unwrapped(QVariant value)
-{
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    return value;
-}
-
-std::optional<bool> darkFromColorScheme(const QVariant &value)
-{
-    const QVariant plain = unwrapped(value);
-    const int type = plain.metaType().id();
-    if (type != QMetaType::UInt && type != QMetaType::Int)
-        return std::nullopt;
-    return plain.toLongLong() == 1;
-}
 
 xcb_atom_t internAtom(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
 {
@@ -58,54 +30,18 @@ xcb_atom_t internAtom(xcb_connection_t *connection, xcb_intern_atom_cookie_t coo
 
 PortalDarkPreference::PortalDarkPreference(const QDBusConnection &bus, QObject *parent)
     : DarkPreference(parent)
-    , _bus(bus)
+    , _appearance(new PortalAppearance(bus, this))
+    , _dark(_appearance->dark())
+    , _settled(_appearance->settled())
 {
-    if (!_bus.isConnected()) {
-        _settled = true;
-        return;
-    }
-    // The slot's parameter types are looked up by name, which QDBusVariant has only once it is
-    // registered; until QtDBus's own thread gets round to it, the connection would fail.
-    qRegisterMetaType<QDBusVariant>();
-    _bus.connect(portalService, portalPath, settingsInterface, u"SettingChanged"_s, this,
-        SLOT(_onSettingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read
-        = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_s);
-    read << appearanceNamespace << colorSchemeKey;
-    auto *watcher = new QDBusPendingCallWatcher(_bus.asyncCall(read), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalDarkPreference::_onRead);
-}
-
-void PortalDarkPreference::_onRead(QDBusPendingCallWatcher *watcher)
-{
-    watcher->deleteLater();
-    const QDBusPendingReply<QDBusVariant> reply = *watcher;
-    // A change signalled while the question was on its way is newer than the answer.
-    if (!_changedWhileReading && reply.isValid() && !reply.isError())
-        _dark = darkFromColorScheme(reply.value().variant());
-    _settled = true;
-    Q_EMIT changed();
-}
-
-void PortalDarkPreference::_onSettingChanged(
-    const QString &settingsNamespace, const QString &key, const QDBusVariant &value)
-{
-    if (settingsNamespace != appearanceNamespace || key != colorSchemeKey)
-        return;
-    const std::optional<bool> dark = darkFromColorScheme(value.variant());
-    if (!dark)
-        return;
-    if (!_settled)
-        _changedWhileReading = true;
-    _set(dark);
-}
-
-void PortalDarkPreference::_set(std::optional<bool> dark)
-{
-    if (dark == _dark)
-        return;
-    _dark = dark;
-    Q_EMIT changed();
+    // The accent colour does not concern a title bar.
+    connect(_appearance, &PortalAppearance::changed, this, [this] {
+        if (dark() == _dark && settled() == _settled)
+            return;
+        _dark = dark();
+        _settled = settled();
+        Q_EMIT changed();
+    });
 }
 
 X11TitleBarVariant::X11TitleBarVariant(

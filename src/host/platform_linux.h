@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/portal_appearance_linux.h"
+
 #include <QDBusConnection>
 #include <QObject>
 
 #include <xcb/xcb.h>
 
 #include <optional>
-
-class QDBusPendingCallWatcher;
-class QDBusVariant;
 
 namespace brizolet::host {
 
@@ -29,29 +28,23 @@ Q_SIGNALS:
     void changed();
 };
 
-/// The xdg-desktop-portal's "color-scheme" (namespace org.freedesktop.appearance): 1 is dark,
-/// 0 (no preference) and 2 are light. Without a bus, a portal or the key, dark() stays absent.
+/// The desktop portal's colour scheme as the app reads it (PortalAppearance): 1 is dark, 0 (no
+/// preference) and 2 are light. Without a bus, a portal or the key, dark() stays absent.
 class PortalDarkPreference final : public DarkPreference {
     Q_OBJECT
 
 public:
-    /// Asks the portal without waiting and follows its change signal.
+    /// Asks the portal without waiting and follows its changes.
     explicit PortalDarkPreference(const QDBusConnection &bus, QObject *parent = nullptr);
 
-    [[nodiscard]] std::optional<bool> dark() const override { return _dark; }
-    [[nodiscard]] bool settled() const override { return _settled; }
-
-private Q_SLOTS:
-    void _onSettingChanged(const QString &settingsNamespace, const QString &key, const QDBusVariant &value);
+    [[nodiscard]] std::optional<bool> dark() const override { return _appearance->dark(); }
+    [[nodiscard]] bool settled() const override { return _appearance->settled(); }
 
 private:
-    void _onRead(QDBusPendingCallWatcher *watcher);
-    void _set(std::optional<bool> dark);
-
-    QDBusConnection _bus;
+    PortalAppearance *_appearance;
+    // What was last announced.
     std::optional<bool> _dark;
-    bool _settled = false;
-    bool _changedWhileReading = false;
+    bool _settled;
 };
 
 /// Writes `_GTK_THEME_VARIANT` ("dark" or "light") on a top-level X11 window, which window
