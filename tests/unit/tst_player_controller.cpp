@@ -87,7 +87,6 @@ private Q_SLOTS:
         QVERIFY(!rig.controller->sleepRemaining());
         QCOMPARE(rig.controller->volume(), 0.4); // the stored level reaches the handler
         QCOMPARE(rig.player->volume(), 0.4);
-        QVERIFY(PlayerController::supportsMute);
 
         // The handler has no station yet: the first toggle plays the current one and saves it.
         rig.controller->toggle();
@@ -321,7 +320,6 @@ private Q_SLOTS:
                 property string status: PlayerController.status
                 property bool hasCurrent: PlayerController.hasCurrent
                 property string name: PlayerController.current.name
-                property bool canMute: PlayerController.supportsMute
                 property real volume: PlayerController.volume
                 property double sleepRemaining: PlayerController.sleepRemaining
                 function press() { PlayerController.toggle() }
@@ -334,7 +332,6 @@ private Q_SLOTS:
         QCOMPARE(object->property("status").toString(), u"stopped"_s);
         QCOMPARE(object->property("hasCurrent").toBool(), true);
         QCOMPARE(object->property("name").toString(), u"Κόσμος"_s);
-        QCOMPARE(object->property("canMute").toBool(), true);
         QCOMPARE(object->property("sleepRemaining").toDouble(), -1.0);
 
         QMetaObject::invokeMethod(object.get(), "press");
