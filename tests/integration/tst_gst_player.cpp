@@ -17,6 +17,8 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using brizolet::AudioProcessingState;
@@ -426,22 +428,21 @@ private Q_SLOTS:
         LiveRig rig;
         rig.handler->playStation(stationAt(server.url()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.playing(), 5000);
-        QTest::qWait(300);
-        QVERIFY(!rig.probe.rendered().isEmpty());
-        QVERIFY(rig.probe.rendered().last().peak > 1000);
+        QTRY_VERIFY(!rig.probe.rendered().isEmpty() && rig.probe.rendered().last().peak > 1000);
 
         rig.handler->setMuted(true);
         const qint64 mutedAt = rig.probe.now();
-        QTest::qWait(600);
-        const auto rendered = rig.probe.rendered();
-        int after = 0;
-        for (const auto &buffer : rendered) {
-            if (buffer.atMs > mutedAt + 200) {
-                ++after;
+        // Everything heard from 200 ms after the mute on is silence, over more than five buffers.
+        const auto heardLater = [&] {
+            const auto rendered = rig.probe.rendered();
+            return std::count_if(rendered.cbegin(), rendered.cend(),
+                [&](const auto &buffer) { return buffer.atMs > mutedAt + 200; });
+        };
+        QTRY_VERIFY(heardLater() > 5);
+        for (const auto &buffer : rig.probe.rendered()) {
+            if (buffer.atMs > mutedAt + 200)
                 QCOMPARE(buffer.peak, 0);
-            }
         }
-        QVERIFY(after > 5);
     }
 
     void playsEveryStationFormat_data()

@@ -96,6 +96,8 @@ private:
         QNetworkAccessManager client;
         std::unique_ptr<StationsController> controller;
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        /// Of the web copy's and the directory's requests.
+        std::chrono::milliseconds timeLimit = 2s;
 
         Rig()
         {
@@ -109,14 +111,14 @@ private:
                 std::make_unique<CuratedRepository>(CuratedRepository::Options {
                     .remoteUrl = web.url(curatedPath),
                     .assetPath = sourcePath(u"tests/fixtures/curated/"_s + asset),
-                    .timeLimit = 2s,
+                    .timeLimit = timeLimit,
                 }),
                 std::make_unique<RadioBrowserApi>(&client,
                     RadioBrowserSettings {
                         .discoveryHost = discovery.host(),
                         .fallbackHosts = { mirror.host() },
                         .scheme = u"http"_s,
-                        .timeLimit = 2s,
+                        .timeLimit = timeLimit,
                         .shuffle = [](QStringList &) {},
                     }),
                 &store);
@@ -749,14 +751,16 @@ private Q_SLOTS:
     void controllerMayGoWhileLoading()
     {
         Rig rig;
+        rig.timeLimit = 300ms;
         rig.mirror.setAnswer(stationsPath, Answer::never());
         StationsController &c = rig.make();
         rig.load();
         c.setShowAll(true);
         QTRY_COMPARE(rig.mirror.requests().size(), 1);
         rig.controller.reset();
-        // The request ends at its time limit and must find nothing to write into.
-        QTest::qWait(2300);
+        // The request ends at its time limit, which closes its connection, and must find nothing
+        // to write into.
+        QTRY_COMPARE(rig.mirror.openConnections(), 0);
     }
 };
 
