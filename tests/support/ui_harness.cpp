@@ -146,7 +146,7 @@ FileChoice::Status FakeFileDialogs::_take()
     return status;
 }
 
-QCoro::Task<FileChoice> FakeFileDialogs::openFile(QQuickItem *, QString, QString extension)
+QCoro::Task<FileChoice> FakeFileDialogs::openFile(QObject *, QString, QString extension)
 {
     ++_opens;
     const FileChoice::Status status = _take();
@@ -159,8 +159,7 @@ QCoro::Task<FileChoice> FakeFileDialogs::openFile(QQuickItem *, QString, QString
     co_return FileChoice::chosen(path);
 }
 
-QCoro::Task<FileChoice> FakeFileDialogs::saveFile(
-    QQuickItem *, QString, QString suggestedName, QByteArray bytes)
+QCoro::Task<FileChoice> FakeFileDialogs::saveFile(QObject *, QString, QString suggestedName, QByteArray bytes)
 {
     const FileChoice::Status status = _take();
     if (status != FileChoice::Status::chosen)

@@ -1,7 +1,6 @@
 #include "audio/audio_backend.h"
 
 #include <QByteArray>
-#include <QQuickWindow>
 #include <QtGlobal>
 
 #include <gst/gst.h>
@@ -102,16 +101,9 @@ BackendLoader loader;
 
 } // namespace
 
-void startAudioBackend(QQuickWindow *window)
+void startAudioBackend()
 {
-    prepareEnvironment();
-    if (!window) {
-        loader.start();
-        return;
-    }
-    // With the window as context, a frame reported by the render thread starts the load here.
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [] { loader.start(); }, Qt::SingleShotConnection);
+    loader.start();
 }
 
 void initAudioBackend()

@@ -46,6 +46,20 @@ FocusScope {
         SponsorScreen {}
     }
 
+    // Changes that cannot reach the disk go on in memory; the listener hears of it once each time
+    // they stop.
+    function _tellIfNotSaving() {
+        if (!SavingStatus.saving)
+            Snack.show(SavingStatus.notSavedText);
+    }
+    Connections {
+        target: SavingStatus
+        function onSavingChanged() {
+            root._tellIfNotSaving();
+        }
+    }
+    Component.onCompleted: _tellIfNotSaving()
+
     Connections {
         target: Navigation
         function onPushRequested(page, properties) {
