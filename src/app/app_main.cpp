@@ -103,7 +103,7 @@ QCoro::Task<void> main(QQuickView &view)
     auto *systemTheme = new SystemTheme(owner);
     followSystemTheme(systemTheme);
     SystemThemeForeign::systemTheme = systemTheme;
-    ThemeControllerForeign::controller = new ThemeController(store, owner);
+    ThemeControllerForeign::controller = new ThemeController(store, systemTheme, owner);
     PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
     // Favorites moving between devices: files through the desktop's file chooser, QR codes.
     FavoritesTransferUiSingleton::instance

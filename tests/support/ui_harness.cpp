@@ -189,7 +189,7 @@ void UiHarness::attach(QQmlEngine *engine)
     _systemTheme = std::make_unique<SystemTheme>();
     _systemTheme->setReady();
     SystemThemeForeign::systemTheme = _systemTheme.get();
-    _theme = std::make_unique<ThemeController>(_store.get());
+    _theme = std::make_unique<ThemeController>(_store.get(), _systemTheme.get());
     ThemeControllerForeign::controller = _theme.get();
 
     auto player = std::make_unique<FakeAudioPlayer>();

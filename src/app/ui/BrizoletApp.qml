@@ -37,9 +37,6 @@ FocusScope {
         else if (name === "sponsor")
             pages.push(sponsorPage, {}, T.StackView.Immediate);
     }
-    function setThemeMode(mode) {
-        ThemeController.setMode(mode);
-    }
 
     Component {
         id: sponsorPage
