@@ -1,6 +1,6 @@
-// The imports at their limits: a favorites file of 100000 stations, a QR payload that inflates to
-// just under its limit, the duplicate check of a 100000-station import, and a logo declaring
-// 30000 × 30000 pixels.
+// The imports at their limits: a favorites file of 100000 stations and one of empty objects up to
+// the file size limit, a QR payload that inflates to just under its limit, the duplicate check of a
+// 100000-station import, and a logo declaring 30000 × 30000 pixels.
 #include "data/favorites_transfer.h"
 #include "state/stations_controller.h"
 #include "ui/station_logo_image.h"
@@ -11,6 +11,8 @@
 #include <QImage>
 
 #include <zlib.h>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 using namespace brizolet;
@@ -62,16 +64,22 @@ void decodeFileOf100kStations(benchmark::State &state)
 }
 BENCHMARK(decodeFileOf100kStations)->Unit(benchmark::kMillisecond);
 
-void decodeFileOf200kEmptyObjects(benchmark::State &state)
+// As many empty objects as the file size limit holds (some 5.6 million): none is a station.
+void decodeFileOfEmptyObjectsAtTheLimit(benchmark::State &state)
 {
-    QByteArray list = "{}";
-    for (int i = 1; i < 200000; ++i)
-        list += ",{}";
-    const QString file = QString::fromUtf8(R"({"app":"boulaki","favorites":[)" + list + "]}");
+    const QByteArray head = R"({"app":"boulaki","favorites":[{})";
+    const QByteArray tail = "]}";
+    const qsizetype count = (FavoritesTransfer::maxFileBytes - head.size() - tail.size()) / 3 + 1;
+    const QString file = QString::fromUtf8(head + QByteArray(",{}").repeated(count - 1) + tail);
+    if (file.size() > FavoritesTransfer::maxFileBytes || !FavoritesTransfer::decodeFile(file)) {
+        state.SkipWithError("the file was refused before it was read");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(FavoritesTransfer::decodeFile(file));
+    state.counters["elements"] = double(count);
 }
-BENCHMARK(decodeFileOf200kEmptyObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeFileOfEmptyObjectsAtTheLimit)->Unit(benchmark::kMillisecond);
 
 void decodeQrInflatingNearTheLimit(benchmark::State &state)
 {
@@ -97,25 +105,54 @@ void duplicateCheckOf100kStations(benchmark::State &state)
 }
 BENCHMARK(duplicateCheckOf100kStations)->Unit(benchmark::kMillisecond);
 
+// A whole, valid PNG of 30000 × 30000 black RGB pixels (2.6 MB, as it compresses well): Qt's
+// reader scales it row by row, all 900 million pixels, were its declared size not refused first.
+QByteArray blackPng(quint32 side)
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    const auto be32 = [](QByteArray &to, quint32 v) {
+        to.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    const auto chunk = [&](const char *type, const QByteArray &data) {
+        be32(out, quint32(data.size()));
+        const QByteArray typed = QByteArray(type) + data;
+        out += typed;
+        be32(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+    };
+    QByteArray header;
+    be32(header, side);
+    be32(header, side);
+    header.append(char(8)).append(char(2)); // 8-bit RGB
+    header.append(char(0)).append(char(0)).append(char(0));
+    chunk("IHDR", header);
+    z_stream stream {};
+    // Runs of zeros: the run-length strategy packs them as tightly as the default, far faster.
+    deflateInit2(&stream, 9, Z_DEFLATED, 15, 8, Z_RLE);
+    const QByteArray row(3 * qsizetype(side) + 1, '\0');
+    QByteArray compressed;
+    std::array<char, 65536> buffer {};
+    for (quint32 y = 0; y < side; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, y + 1 == side ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(buffer.data(), qsizetype(buffer.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", compressed);
+    chunk("IEND", {});
+    return out;
+}
+
 void logoDeclaring30000Squared(benchmark::State &state)
 {
-    // Only the header matters: the size it declares is refused before any decoding.
-    QImage small(8, 8, QImage::Format_Mono);
-    small.fill(0);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
-    // Width and height sit at bytes 16..23, inside the IHDR chunk whose CRC then no longer
-    // matches; Qt reads the size without checking it.
-    for (int at : { 16, 20 }) {
-        png[at] = 0;
-        png[at + 1] = 0;
-        png[at + 2] = char(30000 >> 8);
-        png[at + 3] = char(30000 & 0xFF);
-    }
+    const QByteArray png = blackPng(30000);
     for (auto _ : state)
         benchmark::DoNotOptimize(StationLogoImage::decode(png, 52));
+    state.counters["bytes"] = double(png.size());
 }
 BENCHMARK(logoDeclaring30000Squared)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "audio/audio_backend.h"
 #include "audio/gst_audio_player.h"
 #include "audio/radio_audio_handler.h"
 #include "content/fonts.h"
@@ -17,11 +18,11 @@
 #include "state/favorites_transfer_ui_qml.h"
 #include "state/player_controller.h"
 #include "state/player_controller_qml.h"
+#include "state/saving_status.h"
 #include "state/startup_stage.h"
 #include "state/stations_controller.h"
 #include "state/stations_controller_qml.h"
 #include "state/theme_controller.h"
-#include "ui/audio_backend_start.h"
 #include "util/clock.h"
 
 #include <QCoreApplication>
@@ -62,10 +63,9 @@ QCoro::Task<void> main(QQuickView &view)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ensureBundledFonts();
 
-    // 2. The audio backend loads on a worker thread after the first frame: its plugin scan would
-    // hold that frame back, and the player waits for it only when it loads its first stream.
-    // 3. The audio engine, which lives for the whole run.
-    startAudioBackend(&view);
+    // 2.–3. The audio engine, which lives for the whole run. Its backend loads on a worker thread
+    // after the first frame (below): its plugin scan would hold that frame back, and the player
+    // waits for it only when it loads its first stream.
     auto *clock = new SystemClock(owner);
     RadioAudioHandler *audio = co_await _createAudioHandler(*clock, owner);
 
@@ -80,19 +80,17 @@ QCoro::Task<void> main(QQuickView &view)
     auto *store = new LocalStore(settings,
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/curated-stations.json"_s, owner);
     auto repository = std::make_unique<CuratedRepository>();
+    // Changes that cannot reach the disk stay in memory; the window tells the listener.
+    SavingStatus::instance = new SavingStatus(store, owner);
 
     // 6. The stations controller reads the favorites and both switches; 7. the curated list is in
     // memory before the first frame, while its web refresh (and the directory, when the
-    // all-stations switch was left on) go on in the background. They start once the first frame
-    // is out: name lookups, proxy settings and TLS would otherwise compete with it.
+    // all-stations switch was left on) go on in the background once the frame is out.
     auto *stations = new StationsController(std::move(repository), std::move(api), store, owner);
     co_await stations->loadCurated(false);
     // What the first frame does not show (the other tab, the full player) is built once that
-    // frame is out; the background loads start with it.
+    // frame is out; the rest that start-up holds back goes in the one handler below.
     StartupStage::instance = new StartupStage(owner);
-    StartupStage::instance->waitForFirstFrame(&view);
-    QObject::connect(StartupStage::instance, &StartupStage::buildHiddenChanged, stations,
-        &StationsController::startBackgroundWork, Qt::SingleShotConnection);
 
     // 8. The last station, in its newest curated version when the list still has it.
     const std::optional<Station> lastStation = store->loadLastStation();
@@ -105,7 +103,7 @@ QCoro::Task<void> main(QQuickView &view)
     auto *systemTheme = new SystemTheme(owner);
     followSystemTheme(systemTheme);
     SystemThemeForeign::systemTheme = systemTheme;
-    ThemeControllerForeign::controller = new ThemeController(store, owner);
+    ThemeControllerForeign::controller = new ThemeController(store, systemTheme, owner);
     PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
     // Favorites moving between devices: files through the desktop's file chooser, QR codes.
     FavoritesTransferUiSingleton::instance
@@ -121,10 +119,15 @@ QCoro::Task<void> main(QQuickView &view)
     };
     sessionHooks.quit = &QCoreApplication::quit;
     attachMediaSession(*audio, *PlayerControllerSingleton::instance, std::move(sessionHooks), owner);
-    // Recovery the listener does not have to ask for: the network coming back, the computer waking.
+    // Everything that would compete with the first frame starts once it is out: the audio
+    // backend's plugin scan; the curated list's refresh and the directory (name lookups, proxy
+    // settings, TLS); the watches for the network coming back and the computer waking, which
+    // recover playback without the listener asking.
     QObject::connect(
-        StartupStage::instance, &StartupStage::buildHiddenChanged, audio,
-        [audio, owner] {
+        StartupStage::instance, &StartupStage::firstFrameShown, owner,
+        [audio, stations, owner] {
+            startAudioBackend();
+            stations->startBackgroundWork();
             auto *network = new NetworkReachability(owner);
             audio->setNetworkReachable(network->reachable());
             QObject::connect(network, &NetworkReachability::reachableChanged, audio,
@@ -134,6 +137,7 @@ QCoro::Task<void> main(QQuickView &view)
                 sleep, &SleepWatch::sleepingChanged, audio, &RadioAudioHandler::setSystemSleeping);
         },
         Qt::SingleShotConnection);
+    StartupStage::instance->waitForFirstFrame(&view);
 
     // 10. The root element.
     QQmlEngine *engine = view.engine();
@@ -142,17 +146,6 @@ QCoro::Task<void> main(QQuickView &view)
     view.setSource(QUrl(u"qrc:/Brizolet/ui/BrizoletApp.qml"_s));
     if (view.status() != QQuickView::Ready)
         throw std::runtime_error("The root element could not be created");
-
-    // Changes that cannot reach the disk stay in memory; the listener hears of it once.
-    const auto tellNotSaved = [engine] {
-        const int snack = qmlTypeId("Brizolet", 1, 0, "Snack");
-        if (auto *bar = snack >= 0 ? engine->singletonInstance<QObject *>(snack) : nullptr)
-            QMetaObject::invokeMethod(
-                bar, "show", Q_ARG(QString, LocalStore::notSavedMessage), Q_ARG(QVariant, QVariant()));
-    };
-    QObject::connect(store, &LocalStore::saveFailed, engine, tellNotSaved);
-    if (!store->saving())
-        tellNotSaved();
 }
 
 } // namespace brizolet

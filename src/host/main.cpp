@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "content/fonts.h"
 #include "platform.h"
+#include "state/startup_stage.h"
 #include "ui/window_limits.h"
 #ifndef Q_OS_WIN
 #include "single_instance.h"
@@ -124,15 +125,18 @@ QCoro::Task<void> start(QQuickView &view, TitleBarSignal &titleBar)
     view.show();
     view.requestActivate();
     // Decoding the icon's nine sizes would only delay that frame; launchers show the installed icon.
-    QObject::connect(
-        &view, &QQuickWindow::frameSwapped, &view,
-        [&view] {
-            view.setIcon(appIcon());
-            // Building the scene freed much more than the running app keeps; once the first
-            // moments' work is over, that memory goes back to the system.
-            QTimer::singleShot(memoryReleaseDelay, &view, [] { brizolet::host::releaseFreedMemory(); });
-        },
-        Qt::SingleShotConnection);
+    const auto afterFirstFrame = [&view] {
+        view.setIcon(appIcon());
+        // Building the scene freed much more than the running app keeps; once the first
+        // moments' work is over, that memory goes back to the system.
+        QTimer::singleShot(memoryReleaseDelay, &view, [] { brizolet::host::releaseFreedMemory(); });
+    };
+    brizolet::StartupStage *stage = brizolet::StartupStage::instance;
+    if (stage->firstFrameWasShown())
+        afterFirstFrame();
+    else
+        QObject::connect(stage, &brizolet::StartupStage::firstFrameShown, &view, afterFirstFrame,
+            Qt::SingleShotConnection);
 }
 
 } // namespace

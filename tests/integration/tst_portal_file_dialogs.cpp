@@ -95,13 +95,13 @@ public:
     FileChoice choice = FileChoice::chosen(u"/from/the/fallback.json"_s);
 
     // A copy goes out: GCC moves from a member named in co_return.
-    QCoro::Task<FileChoice> openFile(QQuickItem *, QString, QString) override
+    QCoro::Task<FileChoice> openFile(QObject *, QString, QString) override
     {
         ++opens;
         FileChoice given = choice;
         co_return given;
     }
-    QCoro::Task<FileChoice> saveFile(QQuickItem *, QString, QString, QByteArray) override
+    QCoro::Task<FileChoice> saveFile(QObject *, QString, QString, QByteArray) override
     {
         ++saves;
         FileChoice given = choice;

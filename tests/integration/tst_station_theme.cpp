@@ -129,7 +129,8 @@ private Q_SLOTS:
         slow.delay = std::chrono::milliseconds(400);
         _server.setAnswer(u"/slow.png"_s, slow);
         _server.setAnswer(u"/huge.png"_s, Answer::ok(declaredPng(30000, 30000), "image/png"));
-        _server.setAnswer(u"/wide.png"_s, Answer::ok(declaredPng(4097, 16), "image/png"));
+        // Tall enough to scale to a logo, so only the side limit refuses it.
+        _server.setAnswer(u"/wide.png"_s, Answer::ok(declaredPng(4097, 1024), "image/png"));
         // A fine image followed by more than the limit of bytes that an image reader never looks at.
         _server.setAnswer(u"/heavy.png"_s,
             Answer::ok(pngOf(QColor(0xC6, 0x28, 0x28)) + QByteArray(StationLogoImage::maxBodyBytes, '\0'),
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QFETCH(QUrl, source);
         QFETCH(int, status);
         QTemporaryDir folder;
-        if (source.toString() == u"file:<png>"_s) {
+        if (source == QUrl(u"file:<png>"_s)) {
             QFile png(folder.filePath(u"logo.png"_s));
             QVERIFY(png.open(QIODevice::WriteOnly));
             png.write(pngOf(Qt::darkGreen));

@@ -146,7 +146,7 @@ FileChoice::Status FakeFileDialogs::_take()
     return status;
 }
 
-QCoro::Task<FileChoice> FakeFileDialogs::openFile(QQuickItem *, QString, QString extension)
+QCoro::Task<FileChoice> FakeFileDialogs::openFile(QObject *, QString, QString extension)
 {
     ++_opens;
     const FileChoice::Status status = _take();
@@ -159,8 +159,7 @@ QCoro::Task<FileChoice> FakeFileDialogs::openFile(QQuickItem *, QString, QString
     co_return FileChoice::chosen(path);
 }
 
-QCoro::Task<FileChoice> FakeFileDialogs::saveFile(
-    QQuickItem *, QString, QString suggestedName, QByteArray bytes)
+QCoro::Task<FileChoice> FakeFileDialogs::saveFile(QObject *, QString, QString suggestedName, QByteArray bytes)
 {
     const FileChoice::Status status = _take();
     if (status != FileChoice::Status::chosen)
@@ -190,7 +189,7 @@ void UiHarness::attach(QQmlEngine *engine)
     _systemTheme = std::make_unique<SystemTheme>();
     _systemTheme->setReady();
     SystemThemeForeign::systemTheme = _systemTheme.get();
-    _theme = std::make_unique<ThemeController>(_store.get());
+    _theme = std::make_unique<ThemeController>(_store.get(), _systemTheme.get());
     ThemeControllerForeign::controller = _theme.get();
 
     auto player = std::make_unique<FakeAudioPlayer>();

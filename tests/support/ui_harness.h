@@ -112,9 +112,9 @@ public:
     Q_INVOKABLE [[nodiscard]] QString savedText() const { return QString::fromUtf8(_saved); }
     Q_INVOKABLE [[nodiscard]] int openCount() const { return _opens; }
 
-    QCoro::Task<FileChoice> openFile(QQuickItem *context, QString title, QString extension) override;
+    QCoro::Task<FileChoice> openFile(QObject *context, QString title, QString extension) override;
     QCoro::Task<FileChoice> saveFile(
-        QQuickItem *context, QString title, QString suggestedName, QByteArray bytes) override;
+        QObject *context, QString title, QString suggestedName, QByteArray bytes) override;
 
 private:
     [[nodiscard]] FileChoice::Status _take();

@@ -59,7 +59,7 @@ Item {
             StationsController.setQuery("");
             StationsController.setFavorites([]);
             StationsController.setCompactFavorites(false);
-            ThemeController.setMode("system");
+            ThemeController.mode = ThemeController.System;
         }
 
         // ---- the walk -------------------------------------------------------------------------
@@ -473,7 +473,7 @@ Item {
         }
 
         function test_screen(data) {
-            ThemeController.setMode(data.mode);
+            ThemeController.mode = data.mode === "dark" ? ThemeController.Dark : ThemeController.Light;
             FakeDirectory.setStations(20);
             problems = [];
             win = createTemporaryObject(windowComponent, testRoot, { width: data.w, height: data.h });

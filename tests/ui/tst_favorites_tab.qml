@@ -351,12 +351,12 @@ Item {
         // A theme change is one cross-fade: the card's fill is the window's blended scheme at
         // every moment of it, not a colour animation of its own trailing behind.
         function test_cardFillFollowsTheThemeFade() {
-            ThemeController.setMode("light");
+            ThemeController.mode = ThemeController.Light;
             setFavorites(1);
             const c = card(curated(0));
             const surface = findChild(c, "cardSurface");
             tryVerify(() => !Theme.fading);
-            ThemeController.setMode("dark");
+            ThemeController.mode = ThemeController.Dark;
             verify(Theme.fading);
             let samples = 0;
             const close = (a, b) => Math.abs(a.r - b.r) < 0.02 && Math.abs(a.g - b.g) < 0.02 && Math.abs(a.b - b.b) < 0.02;
@@ -369,7 +369,7 @@ Item {
             }
             verify(samples > 2, "the fade was sampled");
             verify(close(surface.color, Theme.darkScheme.surfaceContainerLow));
-            ThemeController.setMode("system");
+            ThemeController.mode = ThemeController.System;
         }
 
         function test_secondLine_data() {

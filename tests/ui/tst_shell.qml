@@ -38,6 +38,12 @@ Item {
                 PlayerController.toggleMute();
         }
 
+        SignalSpy {
+            id: firstFrameSpy
+            target: Startup
+            signalName: "firstFrameShown"
+        }
+
         function makeApp() {
             const app = createTemporaryObject(appComponent, testRoot);
             verify(app);
@@ -48,6 +54,7 @@ Item {
         // The other tab, the full player and, with no station, the mini player's bar wait for the
         // window's first frame; a tab asked for earlier is built on the spot.
         function test_hiddenPartsWaitForTheFirstFrame() {
+            firstFrameSpy.clear();
             Startup.waitForFirstFrame(testRoot.Window.window);
             verify(!Startup.buildHidden);
             const app = createTemporaryObject(appComponent, testRoot);
@@ -63,6 +70,11 @@ Item {
             verify(home.stationsTab);
             verify(findChild(app, "playerSheet"));
             verify(findChild(app, "miniPlayerCard"));
+            // The one moment for the rest that start-up holds back, told once.
+            compare(firstFrameSpy.count, 1);
+            verify(Startup.firstFrameWasShown);
+            wait(100);
+            compare(firstFrameSpy.count, 1);
         }
 
         // A window that never draws (kept minimised) still gets its hidden parts after the limit.

@@ -17,7 +17,7 @@ Item {
         when: windowShown
 
         function init() {
-            ThemeController.setMode("system");
+            ThemeController.mode = ThemeController.System;
             ThemeController.setSeed(undefined);
             ThemeController.setGradient(true);
         }
@@ -33,11 +33,11 @@ Item {
             const sheet = openSheet();
             const dark = findChild(sheet.contentItem, "segment:dark");
             mouseClick(dark);
-            compare(ThemeController.mode, "dark");
+            compare(ThemeController.mode, ThemeController.Dark);
             verify(dark.isSelected);
             verify(Theme.dark);
             mouseClick(findChild(sheet.contentItem, "segment:light"));
-            compare(ThemeController.mode, "light");
+            compare(ThemeController.mode, ThemeController.Light);
             verify(!Theme.dark);
         }
 
@@ -91,10 +91,11 @@ Item {
         // The outline and both dividers lie over the segments' fills, on the segments' edges,
         // whichever segment is selected.
         function test_segmentLinesOverTheSelection_data() {
-            return [{ tag: "first", mode: "system" }, { tag: "middle", mode: "light" }, { tag: "last", mode: "dark" }];
+            return [{ tag: "first", mode: ThemeController.System }, { tag: "middle", mode: ThemeController.Light },
+                    { tag: "last", mode: ThemeController.Dark }];
         }
         function test_segmentLinesOverTheSelection(data) {
-            ThemeController.setMode(data.mode);
+            ThemeController.mode = data.mode;
             const sheet = openSheet();
             const light = findChild(sheet.contentItem, "segment:light");
             const dark = findChild(sheet.contentItem, "segment:dark");

@@ -1,5 +1,6 @@
 #include "cpu_timer.h"
 #include "data/favorites_transfer.h"
+#include "data/station_json.h"
 #include "test_paths.h"
 
 #include <QElapsedTimer>
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void manyDistinctMembers();
     void manyElements_data();
     void manyElements();
+    void fileFullOfUnusableElements_data();
+    void fileFullOfUnusableElements();
     void payloadDecodedOnce();
     void qrVersion_data();
     void qrVersion();
@@ -421,6 +424,42 @@ void TestFavoritesTransfer::manyElements()
     // Linear takes under a second optimised and 9-20 s in the unoptimised sanitizer build;
     // quadratic takes several seconds optimised and minutes here.
     QVERIFY2(used < 45000, qPrintable(u"%1 ms of CPU"_s.arg(used)));
+}
+
+void TestFavoritesTransfer::fileFullOfUnusableElements_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::newRow("empty objects") << QByteArray("{}");
+    QTest::newRow("id of the wrong type") << QByteArray(R"({"id":1})");
+    QTest::newRow("address of the wrong type") << QByteArray(R"({"id":"a","name":"b","streamUrl":7})");
+}
+
+void TestFavoritesTransfer::fileFullOfUnusableElements()
+{
+    // Millions of elements fit under the size limit. Rejecting one once cost an exception, several
+    // times the cost of reading it (13 s optimised for a file of empty objects): rejecting must
+    // cost little beside reading the text.
+    QFETCH(QByteArray, element);
+    const qsizetype count = 900000 / (element.size() + 1); // the same length of text for each
+    const QByteArray text
+        = R"({"app":"boulaki","favorites":[)" + element + ("," + element).repeated(count - 1) + "]}";
+    const QString file = QString::fromUtf8(text);
+
+    const test::CpuTimer readCpu;
+    qsizetype seen = 0;
+    const auto outcome = station_json::read(text, { .listKey = "favorites", .markerKey = "app" },
+        [&seen](Json &&value) { seen += value.is_object() ? 1 : 0; });
+    const qint64 readMs = readCpu.elapsedMs();
+    QVERIFY(outcome.wellFormed);
+    QCOMPARE(seen, count);
+
+    const test::CpuTimer decodeCpu;
+    const auto stations = FavoritesTransfer::decodeFile(file);
+    const qint64 decodeMs = decodeCpu.elapsedMs();
+    QVERIFY(stations);
+    QVERIFY(stations->isEmpty());
+    QVERIFY2(decodeMs < 2 * readMs + 100,
+        qPrintable(u"reading %1 ms, decoding %2 ms of CPU"_s.arg(readMs).arg(decodeMs)));
 }
 
 void TestFavoritesTransfer::payloadDecodedOnce()

@@ -122,6 +122,60 @@ private Q_SLOTS:
         QCOMPARE(reopened->value(u"themeGradient"_s).toBool(), false);
     }
 
+    /// Whether the window is dark comes from the mode and, for "system", from the system; each
+    /// change of the outcome is told once, and a change that keeps it is not told.
+    void darkFollowsTheModeAndTheSystem()
+    {
+        test::TempSettings settings;
+        LocalStore store(settings.settings());
+        SystemTheme system;
+        ThemeController controller(&store, &system);
+        QSignalSpy dark(&controller, &ThemeController::darkChanged);
+        QVERIFY(!controller.dark());
+        system.setDark(true);
+        QVERIFY(controller.dark());
+        QCOMPARE(dark.count(), 1);
+        controller.setMode(ThemeMode::light);
+        QVERIFY(!controller.dark());
+        system.setDark(false);
+        QCOMPARE(dark.count(), 2);
+        controller.setMode(ThemeMode::dark);
+        QVERIFY(controller.dark());
+        controller.setMode(ThemeMode::system);
+        QVERIFY(!controller.dark());
+        QCOMPARE(dark.count(), 4);
+
+        // QML sets the mode by its enum; a number outside it changes nothing.
+        controller.setQmlMode(ThemeController::Mode::Dark);
+        QCOMPARE(controller.mode(), ThemeMode::dark);
+        controller.setQmlMode(static_cast<ThemeController::Mode>(7));
+        QCOMPARE(controller.mode(), ThemeMode::dark);
+    }
+
+    /// The two schemes: the accent colour when chosen, else the device colours when offered,
+    /// else the default blue; told once per change that can alter them.
+    void schemesFollowTheAccentAndTheDevice()
+    {
+        test::TempSettings settings;
+        LocalStore store(settings.settings());
+        SystemTheme system;
+        ThemeController controller(&store, &system);
+        QSignalSpy schemes(&controller, &ThemeController::schemesChanged);
+        QCOMPARE(controller.lightScheme(),
+            ColorScheme::tonalSpot(ThemeController::defaultSeed, Brightness::light));
+        system.setAccentColor(kDeviceAccent);
+        QCOMPARE(schemes.count(), 1);
+        QCOMPARE(controller.lightScheme(), deviceScheme(Brightness::light));
+        QCOMPARE(controller.darkScheme(), deviceScheme(Brightness::dark));
+        controller.setSeed(QColor::fromRgba(kOrange));
+        QCOMPARE(schemes.count(), 2);
+        QCOMPARE(controller.darkScheme(), ColorScheme::fidelity(kOrange, Brightness::dark));
+        // The device's colours do not show under the listener's own accent.
+        system.setAccentColor(0xFF6A1B9A);
+        QCOMPARE(schemes.count(), 2);
+        QCOMPARE(controller.lightScheme(), ColorScheme::fidelity(kOrange, Brightness::light));
+    }
+
     void accentThenDeviceColoursRemovesSeed()
     {
         test::TempSettings settings;
@@ -212,11 +266,11 @@ private Q_SLOTS:
         ThemeController controller(&store);
         Spies spies(controller);
 
-        controller.setMode(u"sepia"_s);
+        controller.setQmlMode(static_cast<ThemeController::Mode>(-1));
         QCOMPARE(spies.mode.count(), 0);
-        controller.setMode(u"light"_s);
+        controller.setQmlMode(ThemeController::Mode::Light);
         QCOMPARE(controller.mode(), ThemeMode::light);
-        QCOMPARE(controller.modeName(), u"light"_s);
+        QCOMPARE(controller.qmlMode(), ThemeController::Mode::Light);
 
         QVERIFY(!controller.seedVariant().isValid());
         controller.setSeed(QVariant(u"#ef6c00"_s));
@@ -229,10 +283,6 @@ private Q_SLOTS:
         controller.setSeed(QVariant());
         QCOMPARE(controller.seedArgb(), std::nullopt);
         QCOMPARE(spies.seed.count(), 2);
-
-        const QVariant device = QVariant::fromValue(deviceScheme(Brightness::dark));
-        QCOMPARE(controller.scheme(true, device), deviceScheme(Brightness::dark));
-        QCOMPARE(controller.scheme(true, QVariant()), ColorScheme::tonalSpot(0xFF0D5EAF, Brightness::dark));
     }
 
     void systemThemeNotifiesRealChanges()
@@ -268,14 +318,14 @@ private Q_SLOTS:
         QCOMPARE(ready.count(), 1);
     }
 
-    /// Both singletons as the root element reads them: bindings follow the controller's seed
-    /// and the system's device colours.
+    /// Both singletons as the root element reads them: bindings follow the controller's seed,
+    /// mode and the system's appearance.
     void qmlSingletons()
     {
         test::TempSettings settings;
         LocalStore store(settings.settings());
-        ThemeController controller(&store);
         SystemTheme system;
+        ThemeController controller(&store, &system);
         ThemeControllerForeign::controller = &controller;
         SystemThemeForeign::systemTheme = &system;
 
@@ -286,22 +336,22 @@ private Q_SLOTS:
             import QtQuick
             import Brizolet
             QtObject {
-                readonly property string mode: ThemeController.mode
+                readonly property bool darkMode: ThemeController.mode === ThemeController.Dark
+                readonly property bool systemMode: ThemeController.mode === ThemeController.System
+                readonly property bool dark: ThemeController.dark
                 readonly property bool gradient: ThemeController.gradient
                 readonly property bool systemDark: SystemTheme.dark
-                readonly property colorScheme light: {
-                    ThemeController.seed
-                    return ThemeController.scheme(false, SystemTheme.lightDeviceScheme)
-                }
+                readonly property colorScheme light: ThemeController.lightScheme
                 function chooseDeviceColours() { ThemeController.seed = undefined }
-                function chooseDark() { ThemeController.setMode("dark") }
+                function chooseLight() { ThemeController.mode = ThemeController.Light }
             }
         )",
             QUrl(u"qrc:/test/Root.qml"_s));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
 
-        QCOMPARE(root->property("mode").toString(), u"system"_s);
+        QCOMPARE(root->property("systemMode").toBool(), true);
+        QCOMPARE(root->property("dark").toBool(), false);
         QCOMPARE(root->property("gradient").toBool(), true);
         QCOMPARE(root->property("light").value<ColorScheme>(),
             ColorScheme::tonalSpot(0xFF0D5EAF, Brightness::light));
@@ -310,6 +360,7 @@ private Q_SLOTS:
         system.setDark(true);
         QCOMPARE(root->property("light").value<ColorScheme>(), deviceScheme(Brightness::light));
         QCOMPARE(root->property("systemDark").toBool(), true);
+        QCOMPARE(root->property("dark").toBool(), true);
 
         controller.setSeed(QColor::fromRgba(kOrange));
         QCOMPARE(
@@ -318,9 +369,11 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(root.get(), "chooseDeviceColours"));
         QCOMPARE(controller.seed(), std::nullopt);
         QCOMPARE(root->property("light").value<ColorScheme>(), deviceScheme(Brightness::light));
-        QVERIFY(QMetaObject::invokeMethod(root.get(), "chooseDark"));
-        QCOMPARE(controller.mode(), ThemeMode::dark);
-        QCOMPARE(root->property("mode").toString(), u"dark"_s);
+        QVERIFY(QMetaObject::invokeMethod(root.get(), "chooseLight"));
+        QCOMPARE(controller.mode(), ThemeMode::light);
+        QCOMPARE(root->property("dark").toBool(), false);
+        controller.setMode(ThemeMode::dark);
+        QCOMPARE(root->property("darkMode").toBool(), true);
 
         root.reset();
         ThemeControllerForeign::controller = nullptr;

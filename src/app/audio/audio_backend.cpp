@@ -13,7 +13,9 @@
 
 namespace brizolet {
 
-void prepareAudioBackendEnvironment()
+namespace {
+
+void prepareEnvironment()
 {
     // ICY declares no character set. GStreamer keeps valid UTF-8 and converts other titles with
     // this encoding, which is what Greek stations that do not send UTF-8 use. It is read from
@@ -21,8 +23,6 @@ void prepareAudioBackendEnvironment()
     if (!qEnvironmentVariableIsSet("GST_ICY_TAG_ENCODING"))
         qputenv("GST_ICY_TAG_ENCODING", QByteArrayLiteral("WINDOWS-1253"));
 }
-
-namespace {
 
 /// What went wrong, empty when the backend is ready.
 std::string load()
@@ -68,7 +68,7 @@ public:
     void start()
     {
         std::call_once(_started, [this] {
-            prepareAudioBackendEnvironment();
+            prepareEnvironment();
             std::promise<std::string> loaded;
             _result = loaded.get_future().share();
             _worker = std::thread([loaded = std::move(loaded)]() mutable {

@@ -2,12 +2,10 @@
 
 namespace brizolet {
 
-/// Puts in place what the audio backend reads from the process environment. startAudioBackend()
-/// does so too; call it first where the load waits for something else to happen.
-void prepareAudioBackendEnvironment();
-
 /// Has the audio backend (GStreamer and its plugin registry) load on a worker thread and returns
-/// at once. Safe to call more than once and after initAudioBackend().
+/// at once. Start-up calls it once the window's first frame is out, so that the frame neither
+/// waits for the load nor shares the processor with it. Safe to call more than once and after
+/// initAudioBackend().
 void startAudioBackend();
 
 /// Loads the audio backend for the whole process, or waits for the load startAudioBackend()

@@ -159,15 +159,11 @@ std::optional<QList<Station>> FavoritesTransfer::decodeFile(const QString &text)
 
 std::optional<Station> FavoritesTransfer::_station(const Json &element)
 {
-    try {
-        Station station = Station::fromJson(element);
-        // Nothing from outside plays from anywhere but the web.
-        if (!isWebAddress(station.streamUrl()))
-            return std::nullopt;
-        return station;
-    } catch (const StationTypeError &) {
+    std::optional<Station> station = Station::read(element);
+    // Nothing from outside plays from anywhere but the web.
+    if (station && !isWebAddress(station->streamUrl()))
         return std::nullopt;
-    }
+    return station;
 }
 
 QString FavoritesTransfer::encodeQr(const QList<Station> &favorites)

@@ -317,6 +317,7 @@ void LocalStore::_failed()
         return;
     _failing = true;
     Q_EMIT saveFailed();
+    Q_EMIT savingChanged();
 }
 
 bool LocalStore::flush()
@@ -328,7 +329,10 @@ bool LocalStore::flush()
         return false;
     }
     _dirty = false;
-    _failing = false;
+    if (_failing) {
+        _failing = false;
+        Q_EMIT savingChanged();
+    }
     return true;
 }
 

@@ -75,6 +75,8 @@ public:
 Q_SIGNALS:
     /// A write failed after the last one that succeeded (or the first of the run).
     void saveFailed();
+    /// saving() has changed.
+    void savingChanged();
 
 private:
     [[nodiscard]] static std::optional<Station> _decode(const QString &text);

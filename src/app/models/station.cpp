@@ -34,39 +34,46 @@ const Json &member(const Json &object, const char *key)
     return it == object.end() ? missing : *it;
 }
 
-QString requiredText(const Json &object, const char *key)
+// Outside lists may hold millions of unusable elements: the readers below note what is wrong
+// instead of throwing, since an exception per element costs more than reading it, and the message
+// is only written when somebody asks for it.
+struct Problem {
+    const char *key = nullptr;
+    const char *what = nullptr;
+};
+
+bool readText(
+    const Json &object, const char *key, bool required, std::optional<QString> &out, Problem &problem)
 {
     const Json &value = member(object, key);
-    if (!value.is_string())
-        throw StationTypeError(std::string("Station field \"") + key + "\" must be a string");
-    return toQString(value.get_ref<const std::string &>());
+    if (value.is_string()) {
+        out = toQString(value.get_ref<const std::string &>());
+        return true;
+    }
+    if (!required && value.is_null())
+        return true;
+    problem = { key, required ? "must be a string" : "must be a string or null" };
+    return false;
 }
 
-std::optional<QString> optionalText(const Json &object, const char *key)
-{
-    const Json &value = member(object, key);
-    if (value.is_null())
-        return std::nullopt;
-    if (!value.is_string())
-        throw StationTypeError(std::string("Station field \"") + key + "\" must be a string or null");
-    return toQString(value.get_ref<const std::string &>());
-}
-
-QStringList genreList(const Json &object)
+bool readGenres(const Json &object, QStringList &genres, Problem &problem)
 {
     const Json &value = member(object, "genres");
     if (value.is_null())
-        return {};
-    if (!value.is_array())
-        throw StationTypeError("Station field \"genres\" must be an array");
-    QStringList genres;
+        return true;
+    if (!value.is_array()) {
+        problem = { "genres", "must be an array" };
+        return false;
+    }
     genres.reserve(qsizetype(value.size()));
     for (const Json &genre : value) {
-        if (!genre.is_string())
-            throw StationTypeError("Station field \"genres\" must hold strings");
+        if (!genre.is_string()) {
+            problem = { "genres", "must hold strings" };
+            return false;
+        }
         genres.append(toQString(genre.get_ref<const std::string &>()));
     }
-    return genres;
+    return true;
 }
 
 StationSource sourceOf(const Json &object)
@@ -186,20 +193,36 @@ Station Station::custom(const QString &name, const QString &streamUrl, const std
     return Station(id ? *id : customId(), name, streamUrl, Fields { .source = StationSource::custom });
 }
 
+std::optional<Station> Station::read(const Json &object, std::string *error)
+{
+    Problem problem;
+    std::optional<QString> id, name, streamUrl;
+    Fields fields;
+    const bool ok = object.is_object() && readText(object, "id", true, id, problem)
+        && readText(object, "name", true, name, problem)
+        && readText(object, "streamUrl", true, streamUrl, problem)
+        && readText(object, "frequency", false, fields.frequency, problem)
+        && readText(object, "city", false, fields.city, problem) && readGenres(object, fields.genres, problem)
+        && readText(object, "logoUrl", false, fields.logoUrl, problem)
+        && readText(object, "logoAsset", false, fields.logoAsset, problem);
+    if (!ok) {
+        if (error) {
+            *error = problem.key ? std::string("Station field \"") + problem.key + "\" " + problem.what
+                                 : std::string("A station must be a JSON object");
+        }
+        return std::nullopt;
+    }
+    fields.source = sourceOf(object);
+    return Station(std::move(*id), std::move(*name), std::move(*streamUrl), std::move(fields));
+}
+
 Station Station::fromJson(const Json &object)
 {
-    if (!object.is_object())
-        throw StationTypeError("A station must be a JSON object");
-    return Station(requiredText(object, "id"), requiredText(object, "name"),
-        requiredText(object, "streamUrl"),
-        Fields {
-            .frequency = optionalText(object, "frequency"),
-            .city = optionalText(object, "city"),
-            .genres = genreList(object),
-            .logoUrl = optionalText(object, "logoUrl"),
-            .logoAsset = optionalText(object, "logoAsset"),
-            .source = sourceOf(object),
-        });
+    std::string error;
+    std::optional<Station> station = read(object, &error);
+    if (!station)
+        throw StationTypeError(error);
+    return std::move(*station);
 }
 
 Station Station::fromJson(const QJsonObject &object)

@@ -65,6 +65,8 @@ public:
         const QString &name, const QString &streamUrl, const std::optional<QString> &id = std::nullopt);
     /// Throws StationTypeError on a missing required field or a field of the wrong type.
     [[nodiscard]] static Station fromJson(const Json &object);
+    /// fromJson without the exception: absent, with the reason in `error` when asked for.
+    [[nodiscard]] static std::optional<Station> read(const Json &object, std::string *error = nullptr);
     /// fromJson for a record read by Qt's JSON reader, which keeps lone surrogates of its strings.
     [[nodiscard]] static Station fromJson(const QJsonObject &object);
     /// Maps one Radio Browser directory record; absent when the record is rejected.

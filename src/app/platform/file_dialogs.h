@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class QQuickItem;
+class QObject;
 
 namespace brizolet {
 
@@ -20,16 +20,16 @@ struct FileChoice {
     [[nodiscard]] static FileChoice failed() { return { Status::failed, {} }; }
 };
 
-/// The system's open and save dialogs, over the window of `context`.
+/// The system's open and save dialogs, over the window of `context` (the screen's item).
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
 
     /// One existing file whose name ends in `.extension`.
-    virtual QCoro::Task<FileChoice> openFile(QQuickItem *context, QString title, QString extension) = 0;
+    virtual QCoro::Task<FileChoice> openFile(QObject *context, QString title, QString extension) = 0;
     /// Asks where to save, suggesting `suggestedName`, and writes `bytes` there.
     virtual QCoro::Task<FileChoice> saveFile(
-        QQuickItem *context, QString title, QString suggestedName, QByteArray bytes)
+        QObject *context, QString title, QString suggestedName, QByteArray bytes)
         = 0;
 };
 

@@ -177,9 +177,10 @@ private:
 };
 
 /// The portal's name for the window a dialog belongs to, so the desktop can keep it on top.
-QString parentWindowOf(QQuickItem *context)
+QString parentWindowOf(QObject *context)
 {
-    QQuickWindow *window = context ? context->window() : nullptr;
+    const auto *item = qobject_cast<QQuickItem *>(context);
+    QQuickWindow *window = item ? item->window() : nullptr;
     if (!window || QGuiApplication::platformName() != u"xcb"_s)
         return {};
     return u"x11:%1"_s.arg(window->winId(), 0, 16);
@@ -233,9 +234,9 @@ QString PortalFileDialogs::filterName(const QString &extension)
     return u"Αρχεία %1"_s.arg(extension.toUpper());
 }
 
-QCoro::Task<FileChoice> PortalFileDialogs::openFile(QQuickItem *context, QString title, QString extension)
+QCoro::Task<FileChoice> PortalFileDialogs::openFile(QObject *context, QString title, QString extension)
 {
-    const QPointer<QQuickItem> guard = context;
+    const QPointer<QObject> guard = context;
     PortalFilter filter;
     filter.name = filterName(extension);
     filter.rules.append(PortalFilterRule { 0, u"*.%1"_s.arg(extension) });
@@ -260,9 +261,9 @@ QCoro::Task<FileChoice> PortalFileDialogs::openFile(QQuickItem *context, QString
 }
 
 QCoro::Task<FileChoice> PortalFileDialogs::saveFile(
-    QQuickItem *context, QString title, QString suggestedName, QByteArray bytes)
+    QObject *context, QString title, QString suggestedName, QByteArray bytes)
 {
-    const QPointer<QQuickItem> guard = context;
+    const QPointer<QObject> guard = context;
     QVariantMap options;
     options.insert(u"current_name"_s, suggestedName);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -295,9 +296,11 @@ class OwnedDialogs : public QObject {
 public:
     explicit OwnedDialogs(QObject *owner)
         : QObject(owner)
-    { }
+    {
+        QuickFileDialogs::instance = &fallback;
+    }
 
-    QuickFileDialogs fallback;
+    QuickFileDialogs fallback { nullptr };
     PortalFileDialogs portal { QDBusConnection::sessionBus(), fallback };
 };
 

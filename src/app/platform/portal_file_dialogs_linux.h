@@ -14,9 +14,9 @@ public:
     /// `fallback` is not owned and must outlive this object.
     PortalFileDialogs(const QDBusConnection &bus, FileDialogs &fallback);
 
-    QCoro::Task<FileChoice> openFile(QQuickItem *context, QString title, QString extension) override;
+    QCoro::Task<FileChoice> openFile(QObject *context, QString title, QString extension) override;
     QCoro::Task<FileChoice> saveFile(
-        QQuickItem *context, QString title, QString suggestedName, QByteArray bytes) override;
+        QObject *context, QString title, QString suggestedName, QByteArray bytes) override;
 
     /// The filter's name as the chooser lists it, for a file extension.
     [[nodiscard]] static QString filterName(const QString &extension);

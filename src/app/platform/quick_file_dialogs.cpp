@@ -1,107 +1,119 @@
 #include "platform/quick_file_dialogs.h"
 
+#include <QJSEngine>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSaveFile>
 
 #include <qcoro/qcorosignal.h>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace brizolet {
 
+void FileChooserRequest::choose(const QString &path)
+{
+    _end(path);
+}
+
+void FileChooserRequest::dismiss()
+{
+    _end(std::nullopt);
+}
+
+void FileChooserRequest::_end(std::optional<QString> path)
+{
+    if (_ended)
+        return;
+    _ended = true;
+    _path = std::move(path);
+    Q_EMIT finished();
+}
+
+QuickFileDialogs::QuickFileDialogs(QObject *parent)
+    : QObject(parent)
+{ }
+
+QuickFileDialogs *QuickFileDialogs::create(QQmlEngine *, QJSEngine *)
+{
+    if (!instance)
+        return new QuickFileDialogs(nullptr); // the engine owns it
+    QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+    return instance;
+}
+
 namespace {
 
-/// Turns the sheet's two endings into one awaitable signal.
-class SheetOutcome : public QObject {
+/// Turns the request's end, or its going away with its screen, into one signal, sent from the
+/// event loop so that the waiting flow never resumes inside a destructor.
+class RequestWaiter : public QObject {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
-    std::optional<QString> path;
-    bool ended = false;
+    explicit RequestWaiter(FileChooserRequest *request)
+    {
+        connect(request, &FileChooserRequest::finished, this, &RequestWaiter::_end);
+        connect(request, &QObject::destroyed, this, &RequestWaiter::_end);
+    }
 
 Q_SIGNALS:
-    void finished();
-
-public Q_SLOTS:
-    void choose(const QString &chosen)
-    {
-        path = chosen;
-        end();
-    }
-    void dismiss() { end(); }
+    void ended();
 
 private:
-    void end()
+    void _end()
     {
-        if (ended)
+        if (_ending)
             return;
-        ended = true;
-        Q_EMIT finished();
+        _ending = true;
+        QMetaObject::invokeMethod(this, &RequestWaiter::ended, Qt::QueuedConnection);
     }
+
+    bool _ending = false;
 };
-
-/// Opens the sheet over the context's window and waits for it; the chosen path, nothing when
-/// dismissed, or an empty path when it could not be shown.
-QCoro::Task<std::optional<QString>> runSheet(QQuickItem *context, QVariantMap properties)
-{
-    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    if (!engine || !context->window())
-        co_return QString();
-    QQmlComponent component(engine);
-    component.setData("import Brizolet\nFileChooserSheet {}\n", QUrl());
-    QObject *sheet = component.beginCreate(qmlContext(context));
-    if (!sheet)
-        co_return QString();
-    // The sheet finds its window's overlay through its parent.
-    sheet->setParent(context);
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        sheet->setProperty(it.key().toUtf8().constData(), it.value());
-    component.completeCreate();
-
-    QPointer<QObject> guard = sheet;
-    SheetOutcome outcome;
-    QObject::connect(sheet, SIGNAL(chosen(QString)), &outcome, SLOT(choose(QString)));
-    QObject::connect(sheet, SIGNAL(dismissed()), &outcome, SLOT(dismiss()));
-    // A screen that goes away takes its sheet along: that ends the dialog as a dismissal.
-    QObject::connect(sheet, &QObject::destroyed, &outcome, &SheetOutcome::dismiss);
-    QMetaObject::invokeMethod(sheet, "open");
-    if (!outcome.ended)
-        co_await qCoro(&outcome, &SheetOutcome::finished);
-    if (guard)
-        guard->deleteLater();
-    co_return outcome.path;
-}
 
 } // namespace
 
-QCoro::Task<FileChoice> QuickFileDialogs::openFile(QQuickItem *context, QString title, QString extension)
+/// Shows the request over the screen `context` and waits for it; the chosen path, nothing when
+/// dismissed, or an empty path when it could not be shown.
+QCoro::Task<std::optional<QString>> QuickFileDialogs::_ask(QObject *context, FileChooserRequest *request)
 {
-    QVariantMap properties;
-    properties.insert(u"title"_s, title);
-    properties.insert(u"saving"_s, false);
-    properties.insert(u"extension"_s, extension);
-    const std::optional<QString> path = co_await runSheet(context, std::move(properties));
+    if (!context) {
+        delete request;
+        co_return QString();
+    }
+    // Owned by the screen: a screen that goes away takes the request along, which ends it as a
+    // dismissal.
+    request->setParent(context);
+    QJSEngine::setObjectOwnership(request, QJSEngine::CppOwnership);
+    const QPointer<FileChooserRequest> guard = request;
+    RequestWaiter waiter(request);
+    Q_EMIT requested(context, request);
+    co_await qCoro(&waiter, &RequestWaiter::ended);
+    if (!guard)
+        co_return std::nullopt;
+    const std::optional<QString> path = guard->path();
+    guard->deleteLater();
+    co_return path;
+}
+
+QCoro::Task<FileChoice> QuickFileDialogs::openFile(QObject *context, QString title, QString extension)
+{
+    auto *request = new FileChooserRequest;
+    request->title = title;
+    request->extension = extension;
+    const std::optional<QString> path = co_await _ask(context, request);
     if (!path)
         co_return FileChoice::cancelled();
     co_return path->isEmpty() ? FileChoice::failed() : FileChoice::chosen(*path);
 }
 
 QCoro::Task<FileChoice> QuickFileDialogs::saveFile(
-    QQuickItem *context, QString title, QString suggestedName, QByteArray bytes)
+    QObject *context, QString title, QString suggestedName, QByteArray bytes)
 {
-    QVariantMap properties;
-    properties.insert(u"title"_s, title);
-    properties.insert(u"saving"_s, true);
-    properties.insert(u"suggestedName"_s, suggestedName);
-    const std::optional<QString> path = co_await runSheet(context, std::move(properties));
+    auto *request = new FileChooserRequest;
+    request->title = title;
+    request->saving = true;
+    request->suggestedName = suggestedName;
+    const std::optional<QString> path = co_await _ask(context, request);
     if (!path)
         co_return FileChoice::cancelled();
     if (path->isEmpty())

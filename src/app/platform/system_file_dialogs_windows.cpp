@@ -11,8 +11,13 @@ namespace {
 /// Ties the dialogs' lifetime to an owner object.
 class OwnedDialogs : public QObject {
 public:
-    using QObject::QObject;
-    QuickFileDialogs dialogs;
+    explicit OwnedDialogs(QObject *owner)
+        : QObject(owner)
+    {
+        QuickFileDialogs::instance = &dialogs;
+    }
+
+    QuickFileDialogs dialogs { nullptr };
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QJSEngine>
-#include <QQuickWindow>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -89,61 +88,40 @@ QString FavoritesTransferUi::favoritesPayload() const
     return FavoritesTransfer::encodeQr(_stations.favorites());
 }
 
-bool FavoritesTransferUi::_shown(const QPointer<QQuickItem> &context)
+void FavoritesTransferUi::_offer(const QPointer<QObject> &context, ImportPending *pending)
 {
-    return context && context->window();
-}
-
-void FavoritesTransferUi::_snack(QQuickItem *context, const QString &text)
-{
-    QMetaObject::invokeMethod(context, "showMessage", Q_ARG(QVariant, text));
-}
-
-void FavoritesTransferUi::_confirm(QQuickItem *context, ImportPending *pending)
-{
-    // The sheet holds the only reference; the result is dropped with it when it is dismissed.
-    QJSEngine::setObjectOwnership(pending, QJSEngine::JavaScriptOwnership);
-    if (!QMetaObject::invokeMethod(
-            context, "confirm", Q_ARG(QVariant, QVariant::fromValue<QObject *>(pending))))
+    if (!context) {
         delete pending;
+        return;
+    }
+    QJSEngine::setObjectOwnership(pending, QJSEngine::JavaScriptOwnership);
+    Q_EMIT importReady(context, pending);
 }
 
-void FavoritesTransferUi::exportFile(QQuickItem *context)
+void FavoritesTransferUi::exportFile(QObject *context)
 {
     _exportFile(context);
 }
 
-void FavoritesTransferUi::importFile(QQuickItem *context)
+void FavoritesTransferUi::importFile(QObject *context)
 {
     _importFile(context);
 }
 
-void FavoritesTransferUi::importQr(QQuickItem *context, const QString &payload)
+void FavoritesTransferUi::importQr(QObject *context, const QString &payload)
 {
     _importQr(context, payload);
 }
 
-void FavoritesTransferUi::showQr(QQuickItem *context)
-{
-    if (_shown(context))
-        QMetaObject::invokeMethod(context, "openShareSheet");
-}
-
-void FavoritesTransferUi::scanQr(QQuickItem *context)
-{
-    if (_shown(context))
-        QMetaObject::invokeMethod(context, "openScanner");
-}
-
-QCoro::Task<void> FavoritesTransferUi::_exportFile(QPointer<QQuickItem> context)
+QCoro::Task<void> FavoritesTransferUi::_exportFile(QPointer<QObject> context)
 {
     const QList<Station> favorites = _stations.favorites();
     const QByteArray bytes = FavoritesTransfer::encodeFile(favorites).toUtf8();
     const FileChoice choice
         = co_await _dialogs.saveFile(context, u"Εξαγωγή αγαπημένων"_s, suggestedFileName, bytes);
-    if (choice.status == FileChoice::Status::cancelled || !_shown(context))
+    if (choice.status == FileChoice::Status::cancelled || !context)
         co_return;
-    _snack(context,
+    Q_EMIT messageReady(context,
         choice.status == FileChoice::Status::chosen ? exportedText(int(favorites.size())) : exportFailed);
 }
 
@@ -163,7 +141,7 @@ std::optional<QList<Station>> FavoritesTransferUi::_readFile(const QString &path
     return FavoritesTransfer::decodeFile(text);
 }
 
-QCoro::Task<void> FavoritesTransferUi::_importFile(QPointer<QQuickItem> context)
+QCoro::Task<void> FavoritesTransferUi::_importFile(QPointer<QObject> context)
 {
     const FileChoice choice = co_await _dialogs.openFile(context, u"Εισαγωγή αγαπημένων"_s, fileExtension);
     if (choice.status == FileChoice::Status::cancelled)
@@ -178,28 +156,28 @@ QCoro::Task<void> FavoritesTransferUi::_importFile(QPointer<QQuickItem> context)
         auto reading = offThread(std::move(read));
         stations = co_await std::move(reading);
     }
-    if (!self || !_shown(context))
+    if (!self || !context)
         co_return;
     if (!stations) {
-        _snack(context, notAFavoritesFile);
+        Q_EMIT messageReady(context, notAFavoritesFile);
         co_return;
     }
     auto *pending = new ImportPending(_stations);
     pending->finish(ImportResult(0, _stations.latest(*stations)));
-    _confirm(context, pending);
+    _offer(context, pending);
 }
 
-QCoro::Task<void> FavoritesTransferUi::_importQr(QPointer<QQuickItem> context, QString payload)
+QCoro::Task<void> FavoritesTransferUi::_importQr(QPointer<QObject> context, QString payload)
 {
     const QPointer<FavoritesTransferUi> self(this);
     // The scan screen has just decoded the same payload: this finds its result.
     auto decode = [payload = std::move(payload)] { return FavoritesTransfer::decodeQr(payload); };
     auto decoding = offThread(std::move(decode));
     std::optional<QList<QrRef>> references = co_await std::move(decoding);
-    if (!self || !references || !_shown(context))
+    if (!self || !references || !context)
         co_return;
     QPointer<ImportPending> pending = new ImportPending(_stations);
-    _confirm(context, pending);
+    _offer(context, pending);
     ImportResult result = co_await _stations.resolveQr(std::move(*references));
     if (pending)
         pending->finish(std::move(result));

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QQuickItem>
 #include <QString>
 #include <QtQmlIntegration>
 
@@ -57,11 +56,10 @@ private:
     std::optional<QList<Station>> _replaced;
 };
 
-/// The favorites transfer flows: export to a file, import from a file or a scanned QR payload,
-/// and opening the QR share sheet and the scan screen. Each operation takes the calling screen's
-/// context, an item (TransferHost in QML) that provides the visible half:
-/// `showMessage(text)` (a snack bar), `confirm(pending)` (the import sheet), `openShareSheet()`
-/// and `openScanner()`. Flows that wait check afterwards that the context is still on screen.
+/// The favorites transfer flows: export to a file, import from a file or a scanned QR payload.
+/// Each operation takes the calling screen's context (TransferHost in QML), which the file
+/// dialogs open over and which the flow's outcome names: `messageReady` for its snack bar and
+/// `importReady` for its import sheet. A flow whose context has gone away by then ends quietly.
 class FavoritesTransferUi : public QObject {
     Q_OBJECT
 
@@ -74,13 +72,11 @@ public:
     /// Neither collaborator is owned; both must outlive this object.
     FavoritesTransferUi(StationsController &stations, FileDialogs &dialogs, QObject *parent = nullptr);
 
-    Q_INVOKABLE void exportFile(QQuickItem *context);
-    Q_INVOKABLE void importFile(QQuickItem *context);
-    Q_INVOKABLE void showQr(QQuickItem *context);
-    Q_INVOKABLE void scanQr(QQuickItem *context);
-    /// What the scan screen hands back: resolves the payload's references and opens the import
-    /// sheet at once, which waits for them.
-    Q_INVOKABLE void importQr(QQuickItem *context, const QString &payload);
+    Q_INVOKABLE void exportFile(QObject *context);
+    Q_INVOKABLE void importFile(QObject *context);
+    /// What the scan screen hands back: resolves the payload's references and asks for the
+    /// import sheet at once, which waits for them.
+    Q_INVOKABLE void importQr(QObject *context, const QString &payload);
 
     /// The QR payload of the current favorites.
     [[nodiscard]] Q_INVOKABLE QString favoritesPayload() const;
@@ -93,18 +89,23 @@ public:
     [[nodiscard]] Q_INVOKABLE static QString missingText(int missing);
 
     /// The coroutines behind the operations, for callers that wait for them.
-    QCoro::Task<void> _exportFile(QPointer<QQuickItem> context);
-    QCoro::Task<void> _importFile(QPointer<QQuickItem> context);
-    QCoro::Task<void> _importQr(QPointer<QQuickItem> context, QString payload);
+    QCoro::Task<void> _exportFile(QPointer<QObject> context);
+    QCoro::Task<void> _importFile(QPointer<QObject> context);
+    QCoro::Task<void> _importQr(QPointer<QObject> context, QString payload);
 
     /// The favorites of the file at `path`; absent when it cannot be read or is not a favorites
     /// file. Safe on any thread.
     [[nodiscard]] static std::optional<QList<Station>> _readFile(const QString &path);
 
+Q_SIGNALS:
+    /// A line for the snack bar of the screen `context`.
+    void messageReady(QObject *context, const QString &text);
+    /// The import sheet of the screen `context` opens for `pending`, which it then owns (it goes
+    /// with the sheet's last JavaScript reference).
+    void importReady(QObject *context, brizolet::ImportPending *pending);
+
 private:
-    [[nodiscard]] static bool _shown(const QPointer<QQuickItem> &context);
-    static void _snack(QQuickItem *context, const QString &text);
-    static void _confirm(QQuickItem *context, ImportPending *pending);
+    void _offer(const QPointer<QObject> &context, ImportPending *pending);
 
     StationsController &_stations;
     FileDialogs &_dialogs;

@@ -35,6 +35,8 @@ void StartupStage::_release()
     _limit = nullptr;
     _buildHidden = true;
     Q_EMIT buildHiddenChanged();
+    _firstFrameShown = true;
+    Q_EMIT firstFrameShown();
 }
 
 } // namespace brizolet

@@ -19,6 +19,7 @@ class StartupStage : public QObject {
     QML_NAMED_ELEMENT(Startup)
     QML_SINGLETON
     Q_PROPERTY(bool buildHidden READ buildHidden NOTIFY buildHiddenChanged)
+    Q_PROPERTY(bool firstFrameWasShown READ firstFrameWasShown NOTIFY firstFrameShown)
 
 public:
     // No default constructor: QML then takes its instance from create().
@@ -32,6 +33,8 @@ public:
     static StartupStage *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] bool buildHidden() const { return _buildHidden; }
+    /// Whether firstFrameShown has been emitted.
+    [[nodiscard]] bool firstFrameWasShown() const { return _firstFrameShown; }
 
     /// Holds the hidden parts back until the window has shown its first frame, or for at most
     /// `limitMs` for a window that never draws (kept minimised by the desktop). The limit goes
@@ -40,11 +43,15 @@ public:
 
 Q_SIGNALS:
     void buildHiddenChanged();
+    /// Once, when the first frame is out (or the limit has passed): the moment for everything
+    /// start-up held back besides the hidden parts.
+    void firstFrameShown();
 
 private:
     void _release();
 
     bool _buildHidden = true;
+    bool _firstFrameShown = false;
     QTimer *_limit = nullptr;
 };
 

@@ -1,18 +1,80 @@
 #include "state/theme_controller.h"
 
 #include "data/local_store.h"
+#include "platform/system_theme.h"
 
 #include <QJSEngine>
 
 namespace brizolet {
 
-ThemeController::ThemeController(LocalStore *store, QObject *parent)
+// The QML names follow the stored modes one to one.
+static_assert(int(ThemeController::Mode::System) == int(ThemeMode::system)
+    && int(ThemeController::Mode::Light) == int(ThemeMode::light)
+    && int(ThemeController::Mode::Dark) == int(ThemeMode::dark));
+
+ThemeController::ThemeController(LocalStore *store, SystemTheme *system, QObject *parent)
     : QObject(parent)
     , _store(store)
+    , _system(system)
     , _mode(store->themeMode())
     , _seed(store->themeSeed())
     , _gradient(store->themeGradient())
-{ }
+{
+    _dark = dark();
+    if (_system) {
+        connect(_system, &SystemTheme::darkChanged, this, &ThemeController::_updateDark);
+        connect(_system, &SystemTheme::deviceSchemesChanged, this, [this] {
+            // An accent colour of the listener's own hides the device's.
+            if (!_seed)
+                _schemesChanged();
+        });
+    }
+}
+
+bool ThemeController::dark() const
+{
+    switch (_mode) {
+    case ThemeMode::dark:
+        return true;
+    case ThemeMode::light:
+        return false;
+    case ThemeMode::system:
+        break;
+    }
+    return _system && _system->dark();
+}
+
+void ThemeController::_updateDark()
+{
+    const bool now = dark();
+    if (now == _dark)
+        return;
+    _dark = now;
+    Q_EMIT darkChanged();
+}
+
+void ThemeController::_schemesChanged()
+{
+    _lightScheme.reset();
+    _darkScheme.reset();
+    Q_EMIT schemesChanged();
+}
+
+const ColorScheme &ThemeController::lightScheme() const
+{
+    if (!_lightScheme)
+        _lightScheme
+            = scheme(Brightness::light, _system ? _system->deviceScheme(Brightness::light) : std::nullopt);
+    return *_lightScheme;
+}
+
+const ColorScheme &ThemeController::darkScheme() const
+{
+    if (!_darkScheme)
+        _darkScheme
+            = scheme(Brightness::dark, _system ? _system->deviceScheme(Brightness::dark) : std::nullopt);
+    return *_darkScheme;
+}
 
 std::optional<QColor> ThemeController::seed() const
 {
@@ -28,12 +90,19 @@ void ThemeController::setMode(ThemeMode mode)
     _mode = mode;
     _store->setThemeMode(mode);
     Q_EMIT modeChanged();
+    _updateDark();
 }
 
-void ThemeController::setMode(const QString &name)
+void ThemeController::setQmlMode(Mode mode)
 {
-    if (const std::optional<ThemeMode> mode = themeModeFromName(name))
-        setMode(*mode);
+    switch (mode) {
+    case Mode::System:
+    case Mode::Light:
+    case Mode::Dark:
+        setMode(static_cast<ThemeMode>(mode));
+        return;
+    }
+    // Any other number from QML is ignored.
 }
 
 void ThemeController::setSeed(std::optional<QColor> seed)
@@ -61,6 +130,7 @@ void ThemeController::_setSeed(std::optional<color::Argb> seed)
     _seed = seed;
     _store->setThemeSeed(seed);
     Q_EMIT seedChanged();
+    _schemesChanged();
 }
 
 void ThemeController::setGradient(bool on)
@@ -87,14 +157,6 @@ ColorScheme ThemeController::scheme(
     if (deviceScheme)
         return *deviceScheme;
     return ColorScheme::tonalSpot(defaultSeed, brightness);
-}
-
-ColorScheme ThemeController::scheme(bool dark, const QVariant &deviceScheme) const
-{
-    std::optional<ColorScheme> device;
-    if (deviceScheme.metaType() == QMetaType::fromType<ColorScheme>())
-        device = deviceScheme.value<ColorScheme>();
-    return scheme(dark ? Brightness::dark : Brightness::light, device);
 }
 
 ThemeController *ThemeControllerForeign::create(QQmlEngine *, QJSEngine *)

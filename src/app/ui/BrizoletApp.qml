@@ -37,14 +37,25 @@ FocusScope {
         else if (name === "sponsor")
             pages.push(sponsorPage, {}, T.StackView.Immediate);
     }
-    function setThemeMode(mode) {
-        ThemeController.setMode(mode);
-    }
 
     Component {
         id: sponsorPage
         SponsorScreen {}
     }
+
+    // Changes that cannot reach the disk go on in memory; the listener hears of it once each time
+    // they stop.
+    function _tellIfNotSaving() {
+        if (!SavingStatus.saving)
+            Snack.show(SavingStatus.notSavedText);
+    }
+    Connections {
+        target: SavingStatus
+        function onSavingChanged() {
+            root._tellIfNotSaving();
+        }
+    }
+    Component.onCompleted: _tellIfNotSaving()
 
     Connections {
         target: Navigation

@@ -143,7 +143,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "qr_code_2"
                 toolTip: "Κοινοποίηση με QR"
-                onClicked: FavoritesTransferUi.showQr(transfer)
+                onClicked: transfer.openShareSheet()
             }
             AppButton {
                 objectName: "editButton"

@@ -8,15 +8,9 @@ import Brizolet
 QtObject {
     id: root
 
-    readonly property bool dark: ThemeController.mode === "dark"
-                                 || (ThemeController.mode === "system" && SystemTheme.dark)
-    // The seed goes in as an argument so that the binding depends on it: the compiled form of a
-    // bare read that discards its value drops the dependency.
-    readonly property colorScheme lightScheme: _scheme(false, SystemTheme.lightDeviceScheme, ThemeController.seed)
-    readonly property colorScheme darkScheme: _scheme(true, SystemTheme.darkDeviceScheme, ThemeController.seed)
-    function _scheme(dark: bool, deviceScheme: var, seed: var): colorScheme {
-        return ThemeController.scheme(dark, deviceScheme);
-    }
+    readonly property bool dark: ThemeController.dark
+    readonly property colorScheme lightScheme: ThemeController.lightScheme
+    readonly property colorScheme darkScheme: ThemeController.darkScheme
     readonly property colorScheme target: dark ? darkScheme : lightScheme
 
     property colorScheme _from

@@ -57,11 +57,11 @@ BottomSheet {
             width: parent.innerWidth
             value: ThemeController.mode
             segments: [
-                { icon: "brightness_auto", label: "Αυτόματο", value: "system" },
-                { icon: "light_mode", label: "Φωτεινό", value: "light" },
-                { icon: "dark_mode", label: "Σκοτεινό", value: "dark" }
+                { icon: "brightness_auto", label: "Αυτόματο", value: ThemeController.System, name: "system" },
+                { icon: "light_mode", label: "Φωτεινό", value: ThemeController.Light, name: "light" },
+                { icon: "dark_mode", label: "Σκοτεινό", value: ThemeController.Dark, name: "dark" }
             ]
-            onSelected: value => ThemeController.setMode(value)
+            onSelected: value => ThemeController.mode = value
         }
 
         SectionLabel {

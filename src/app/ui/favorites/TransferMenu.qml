@@ -12,7 +12,7 @@ T.AbstractButton {
     // Shows ImportLabel in place of the three dots.
     property bool labelled: false
     // The TransferHost the chosen flow reports to.
-    property Item host: null
+    property TransferHost host: null
     property colorScheme scheme: Theme.scheme
     readonly property alias menu: popup
     readonly property string toolTip: importOnly ? "Εισαγωγή αγαπημένων" : "Μεταφορά αγαπημένων"
@@ -28,9 +28,9 @@ T.AbstractButton {
     function choose(action: string) {
         popup.close();
         if (action === "showQr")
-            FavoritesTransferUi.showQr(host);
+            host.openShareSheet();
         else if (action === "scanQr")
-            FavoritesTransferUi.scanQr(host);
+            host.openScanner();
         else if (action === "exportFile")
             FavoritesTransferUi.exportFile(host);
         else

@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Brizolet
 
 // Material 3 segmented button, single selection, without a check mark. `segments` is a list of
-// {icon, label, value}; `value` is the selected segment's value; `selected(value)` is emitted on a press.
+// {icon, label, value, name}; `value` is the selected segment's value; `selected(value)` is emitted on
+// a press; `name` (the value when absent) names the segment's item.
 Item {
     id: root
 
@@ -32,7 +33,7 @@ Item {
                 readonly property bool isSelected: root.value === modelData.value
                 readonly property bool first: index === 0
                 readonly property bool last: index === root.segments.length - 1
-                objectName: "segment:" + modelData.value
+                objectName: "segment:" + (modelData.name ?? modelData.value)
                 x: root._edge(index)
                 width: root._edge(index + 1) - x
                 height: root.height

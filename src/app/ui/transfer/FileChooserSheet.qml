@@ -4,15 +4,16 @@ import Brizolet
 
 // The app's own open and save dialog, for desktops whose file chooser cannot be reached: the
 // folders and files of one folder, a way up, and for saving the file's name. Ends with `chosen`
-// (a full path) or `dismissed`.
+// (a full path) or `dismissed`, and answers the app's request for it, when one is given.
 BottomSheet {
     id: root
 
-    property string title
-    property bool saving: false
+    property FileChooserRequest request: null
+    property string title: request ? request.title : ""
+    property bool saving: request ? request.saving : false
     // Files listed when opening: those whose name ends in "." and this.
-    property string extension
-    property string suggestedName
+    property string extension: request ? request.extension : ""
+    property string suggestedName: request ? request.suggestedName : ""
     property alias folder: listing.folder
     property string selectedPath
 
@@ -37,6 +38,14 @@ BottomSheet {
     onClosed: {
         if (!_done)
             dismissed();
+    }
+    onChosen: path => {
+        if (request)
+            request.choose(path);
+    }
+    onDismissed: {
+        if (request)
+            request.dismiss();
     }
 
     FolderListing {

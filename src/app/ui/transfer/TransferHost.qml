@@ -2,26 +2,16 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Brizolet
 
-// The visible half of the favorites transfer flows for one screen: FavoritesTransferUi calls
-// back here to show a message, the import sheet, the QR share sheet or the scan screen.
+// The visible half of the favorites transfer flows for one screen: the messages, the import
+// sheet, the app's own file chooser, the QR share sheet and the scan screen. Flows started with
+// this item as their context report here.
 Item {
     id: root
 
     // The sheet that is open now, for tests and screenshots.
     property var importSheet: null
     property var shareSheet: null
-
-    function showMessage(text) {
-        Snack.hide();
-        Snack.show(text);
-    }
-
-    function confirm(pending) {
-        if (importSheet)
-            importSheet.close();
-        importSheet = importSheetComponent.createObject(root, { pending: pending });
-        importSheet.open();
-    }
+    readonly property alias fileSheet: files.sheet
 
     function openShareSheet() {
         if (shareSheet)
@@ -32,6 +22,29 @@ Item {
 
     function openScanner() {
         Navigation.push(scanScreenComponent, {});
+    }
+
+    Connections {
+        target: FavoritesTransferUi
+        function onMessageReady(context: QtObject, text: string) {
+            if (context !== root)
+                return;
+            Snack.hide();
+            Snack.show(text);
+        }
+        function onImportReady(context: QtObject, pending: ImportPending) {
+            if (context !== root)
+                return;
+            if (root.importSheet)
+                root.importSheet.close();
+            root.importSheet = importSheetComponent.createObject(root, { pending: pending });
+            root.importSheet.open();
+        }
+    }
+
+    FileChooserHost {
+        id: files
+        screen: root
     }
 
     Component {
