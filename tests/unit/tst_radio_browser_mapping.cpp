@@ -5,6 +5,7 @@
 #include "models/station.h"
 #include "models/station_radio_browser.h"
 
+#include "cpu_timer.h"
 #include "test_paths.h"
 
 #include <QFile>
@@ -274,8 +275,44 @@ private Q_SLOTS:
     void wrongTypes()
     {
         QFETCH(QByteArray, overrides);
-        QVERIFY_THROWS_EXCEPTION(
-            StationTypeError, (void)Station::fromRadioBrowser(record(overrides.constData())));
+        const Json json = record(overrides.constData());
+        QVERIFY_THROWS_EXCEPTION(StationTypeError, (void)Station::fromRadioBrowser(json));
+        // The directory client's check says so without throwing.
+        const auto answer = radio_browser_answer::read(QByteArray::fromStdString("[" + json.dump() + "]"));
+        QVERIFY(!radio_browser_mapping::mayBeStation(answer.records.at(0)));
+    }
+
+    void answerOfUnusableRecords_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("empty objects") << QByteArray("{}");
+        QTest::newRow("an id alone") << QByteArray("{\"stationuuid\":\"a\"}");
+        QTest::newRow("a bit rate as text")
+            << QByteArray("{\"stationuuid\":\"a\",\"name\":\"n\",\"url\":\"http://u\",\"bitrate\":\"x\"}");
+    }
+
+    void answerOfUnusableRecords()
+    {
+        // A 10 MB answer of empty objects once held 3.3 million records (a gigabyte) and cost an
+        // exception for each: such records are dropped as they are read, without an exception.
+        QFETCH(QByteArray, record);
+        const QByteArray body = "[" + record + ("," + record).repeated(900000 / (record.size() + 1)) + "]";
+        const test::CpuTimer readCpu;
+        const auto all = radio_browser_answer::read(body);
+        const qint64 readMs = readCpu.elapsedMs();
+        QVERIFY(!all.records.isEmpty());
+
+        const test::CpuTimer filteredCpu;
+        const auto kept = radio_browser_answer::read(body, radio_browser_mapping::mayBeStation);
+        qsizetype stations = 0;
+        for (const auto &each : kept.records)
+            stations += radio_browser_mapping::fromRecord(each) ? 1 : 0;
+        const qint64 filteredMs = filteredCpu.elapsedMs();
+        QVERIFY(kept.arrayOfObjects);
+        QCOMPARE(kept.records.size(), 0);
+        QCOMPARE(stations, 0);
+        QVERIFY2(filteredMs < 2 * readMs + 100,
+            qPrintable(u"reading %1 ms, with the check %2 ms"_s.arg(readMs).arg(filteredMs)));
     }
 
     void notAnObject()

@@ -37,8 +37,9 @@ bool isBlank(char c)
 // range read as the nearest double does.
 class Reader {
 public:
-    explicit Reader(const simdjson::padded_string &text)
+    Reader(const simdjson::padded_string &text, const std::function<bool(const DirectoryRecord &)> &keep)
         : _text(text)
+        , _keep(keep)
     { }
 
     StationsAnswer readAnswer()
@@ -69,7 +70,9 @@ public:
                 od::json_type elementType {};
                 check(value.type().get(elementType), &value);
                 if (elementType == od::json_type::object) {
-                    answer.records.append(readRecord(value));
+                    DirectoryRecord record = readRecord(value);
+                    if (!_keep || _keep(record))
+                        answer.records.append(std::move(record));
                 } else {
                     answer.arrayOfObjects = false;
                     pass(value, 1);
@@ -513,15 +516,16 @@ private:
     }
 
     const simdjson::padded_string &_text;
+    const std::function<bool(const DirectoryRecord &)> &_keep;
     od::document _document;
 };
 
 } // namespace
 
-StationsAnswer read(QByteArrayView body)
+StationsAnswer read(QByteArrayView body, const std::function<bool(const DirectoryRecord &)> &keep)
 {
     const simdjson::padded_string text(body.data(), size_t(body.size()));
-    return Reader(text).readAnswer();
+    return Reader(text, keep).readAnswer();
 }
 
 } // namespace brizolet::radio_browser_answer

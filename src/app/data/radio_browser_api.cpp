@@ -133,7 +133,8 @@ QCoro::Task<radio_browser_answer::StationsAnswer> RadioBrowserApi::_getJson(QUrl
             const http::Response response
                 = co_await http::getOnce(*client, urlOf(scheme, host, stationsPath, query), limits);
             if (response.status == 200) {
-                radio_browser_answer::StationsAnswer answer = radio_browser_answer::read(response.body);
+                radio_browser_answer::StationsAnswer answer
+                    = radio_browser_answer::read(response.body, radio_browser_mapping::mayBeStation);
                 if (answer.arrayOfObjects)
                     co_return answer;
                 lastError = u"The answer of %1 is not an array of station records"_s.arg(host);
@@ -159,10 +160,10 @@ QList<Station> stationsFromAnswer(const radio_browser_answer::StationsAnswer &an
     stations.reserve(answer.records.size());
     for (const radio_browser_mapping::DirectoryRecord &record : answer.records) {
         // A record with a field of the wrong type is rejected like any other unusable record.
-        try {
-            if (std::optional<Station> station = radio_browser_mapping::fromRecord(record))
-                stations.append(std::move(*station));
-        } catch (const StationTypeError &) { }
+        if (!radio_browser_mapping::mayBeStation(record))
+            continue;
+        if (std::optional<Station> station = radio_browser_mapping::fromRecord(record))
+            stations.append(std::move(*station));
     }
     return station_dedupe::dedupe(stations);
 }

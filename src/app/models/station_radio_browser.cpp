@@ -195,6 +195,23 @@ std::optional<Station> radio_browser_mapping::fromRecord(const DirectoryRecord &
     return mapRecord(record);
 }
 
+bool radio_browser_mapping::mayBeStation(const DirectoryRecord &record)
+{
+    const auto nonBlank = [&record](Key key) {
+        const FieldValue &value = record.fields[key];
+        return value.type == Type::string && !value.text.trimmed().isEmpty();
+    };
+    for (int key = 0; key < Key::keyCount; ++key) {
+        const Type type = record.fields[key].type;
+        const bool fits = key == Key::stationuuid ? type == Type::string
+            : key == Key::bitrate                 ? (type == Type::null || type == Type::number)
+                                                  : (type == Type::null || type == Type::string);
+        if (!fits)
+            return false;
+    }
+    return nonBlank(Key::name) && (nonBlank(Key::url) || nonBlank(Key::urlResolved));
+}
+
 std::optional<Station> Station::fromRadioBrowser(const Json &record)
 {
     if (!record.is_object())

@@ -43,4 +43,9 @@ struct DirectoryRecord {
 /// StationTypeError.
 [[nodiscard]] std::optional<Station> fromRecord(const DirectoryRecord &record);
 
+/// Whether fromRecord could make a station of the record: every field of its type, an id, a name
+/// and a stream address. Answers without throwing, so that an answer of millions of unusable
+/// records costs no exception per record.
+[[nodiscard]] bool mayBeStation(const DirectoryRecord &record);
+
 } // namespace brizolet::radio_browser_mapping
