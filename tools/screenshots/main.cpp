@@ -63,7 +63,8 @@ QCoro::Task<bool> renderScene(const QString &file, const Target &target)
     const QStringList shots = root->property("shots").toStringList();
     const QString size = u"%1x%2"_s.arg(target.width).arg(target.height);
     for (const QString &mode : { u"light"_s, u"dark"_s }) {
-        brizolet::ThemeControllerForeign::controller->setMode(mode);
+        brizolet::ThemeControllerForeign::controller->setMode(
+            mode == u"dark"_s ? brizolet::ThemeMode::dark : brizolet::ThemeMode::light);
         for (const QString &shot : shots) {
             QVariant wait;
             QMetaObject::invokeMethod(root, "prepare", Q_RETURN_ARG(QVariant, wait), Q_ARG(QVariant, shot));
