@@ -52,7 +52,7 @@ Item {
             mouseClick(yellow);
             verify(Qt.colorEqual(ThemeController.seed, "#FBC02D"));
             // The whole app takes the new accent.
-            verify(Qt.colorEqual(Theme.lightScheme.primary, ThemeController.scheme(false, undefined).primary));
+            verify(Qt.colorEqual(Theme.lightScheme.primary, ColorSchemes.fidelity("#FBC02D", false).primary));
             verify(!Qt.colorEqual(Theme.lightScheme.primary, primaryBefore));
             tryCompare(yellow, "selected", true);
             verify(!device.selected);
