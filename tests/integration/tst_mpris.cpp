@@ -16,6 +16,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -403,7 +404,9 @@ private Q_SLOTS:
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         QCoreApplication::processEvents();
 
-        QCOMPARE(brizolet::playerStatusName(rig.controller.status()), expected);
+        const char *status = QMetaEnum::fromType<PlayerController::Status>().valueToKey(
+            int(static_cast<PlayerController::Status>(rig.controller.status())));
+        QCOMPARE(QString::fromLatin1(status).toLower(), expected);
         QCOMPARE(rig.player->loadedUrls().size() - loadsBefore, loads);
         QCOMPARE(rig.player->stopCount() - stopsBefore, stops);
         if (loads)

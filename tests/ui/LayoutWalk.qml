@@ -52,7 +52,7 @@ Item {
 
         function cleanup() {
             win = null;
-            if (Playback.isActive(PlayerController))
+            if (PlayerController.active)
                 PlayerController.toggle();
             PlayerController.cancelSleepTimer();
             StationsController.setShowAll(false);

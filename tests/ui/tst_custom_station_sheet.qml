@@ -183,7 +183,7 @@ Item {
             compare(edited.streamUrl, "http://127.0.0.1:9/new");
             if (data.current) {
                 compare(PlayerController.current.streamUrl, "http://127.0.0.1:9/new");
-                verify(PlayerController.status === "connecting" || PlayerController.status === "playing",
+                verify(PlayerController.status === PlayerController.Connecting || PlayerController.status === PlayerController.Playing,
                        PlayerController.status);
             } else {
                 compare(PlayerController.current.name, "Άλλος");

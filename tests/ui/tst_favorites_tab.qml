@@ -329,7 +329,7 @@ Item {
             verify(!badge.visible);
 
             mouseClick(c);
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             verify(c.current);
             verify(c.active);
             verify(badge.visible);
@@ -337,11 +337,11 @@ Item {
             tryVerify(() => Qt.colorEqual(surface.border.color, Theme.scheme.primary));
 
             FakeAudio.completeLoad();
-            tryCompare(PlayerController, "status", "playing");
+            tryCompare(PlayerController, "status", PlayerController.Playing);
             verify(c.playing);
 
             mouseClick(c);
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             verify(c.current);
             verify(!badge.visible);
             tryVerify(() => Qt.colorEqual(surface.color, Theme.scheme.primaryContainer));

@@ -21,20 +21,20 @@ Item {
                 PlayerController.toggleMute();
         }
         function cleanup() {
-            if (PlayerController.hasCurrent && Playback.isActive(PlayerController))
+            if (PlayerController.hasCurrent && PlayerController.active)
                 PlayerController.toggle();
             FakeAudio.advance(1000);
         }
 
         function failUntilError() {
-            for (let i = 0; i < 200 && PlayerController.status !== "error"; ++i) {
+            for (let i = 0; i < 200 && PlayerController.status !== PlayerController.Error; ++i) {
                 if (FakeAudio.hasPendingLoad())
                     FakeAudio.failLoad();
                 else
                     FakeAudio.advance(500);
                 wait(0);
             }
-            compare(PlayerController.status, "error");
+            compare(PlayerController.status, PlayerController.Error);
         }
 
         // Runs first: nothing has been played in this file's fresh player.
@@ -53,7 +53,7 @@ Item {
             const play = findChild(mini, "playButton");
 
             PlayerController.play(FakeAudio.station("Μικρός"));
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             compare(mini.height, 84);
             compare(findChild(mini, "miniName").text, "Μικρός");
             compare(status.text, "Σύνδεση…");
@@ -72,7 +72,7 @@ Item {
             tryCompare(status, "text", "Σε σίγαση");
 
             PlayerController.toggle();
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             verify(!eq.visible && !mute.visible);
             PlayerController.play(FakeAudio.station("Μικρός"));
             failUntilError();
@@ -86,11 +86,11 @@ Item {
             const mini = createTemporaryObject(miniComponent, testRoot);
             PlayerController.play(FakeAudio.station("Ανοίγει"));
             FakeAudio.completeLoad();
-            tryCompare(PlayerController, "status", "playing");
+            tryCompare(PlayerController, "status", PlayerController.Playing);
             const card = findChild(mini, "miniPlayerCard");
             tryCompare(card, "y", 0);
             mouseClick(findChild(mini, "playButton"));
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             verify(!mini.sheet.visible);
             mouseClick(card, 120, card.height / 2);
             tryCompare(mini.sheet, "opened", true);

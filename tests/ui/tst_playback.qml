@@ -24,7 +24,7 @@ Item {
         when: windowShown
 
         function cleanup() {
-            if (PlayerController.status !== "stopped" && PlayerController.hasCurrent)
+            if (PlayerController.status !== PlayerController.Stopped && PlayerController.hasCurrent)
                 PlayerController.toggle();
             if (PlayerController.muted)
                 PlayerController.toggleMute();
@@ -34,25 +34,47 @@ Item {
 
         function startPlaying(name) {
             PlayerController.play(FakeAudio.station(name));
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             FakeAudio.completeLoad();
-            tryCompare(PlayerController, "status", "playing");
+            tryCompare(PlayerController, "status", PlayerController.Playing);
         }
 
-        function test_statusLine_data() {
+        // The line under the station's name, from the controller's own state as it goes through
+        // connecting, playing, a song, mute and a failure.
+        function test_statusLine() {
             const station = FakeAudio.station("Δοκιμή");
-            return [
-                { tag: "error with message", c: { status: "error", error: "Δεν ήταν δυνατή η σύνδεση με τον σταθμό", muted: false, song: "", hasCurrent: true, current: station }, line: "Δεν ήταν δυνατή η σύνδεση με τον σταθμό" },
-                { tag: "error without message", c: { status: "error", error: "", muted: false, song: "", hasCurrent: true, current: station }, line: "Σφάλμα αναπαραγωγής" },
-                { tag: "connecting", c: { status: "connecting", error: "", muted: true, song: "x", hasCurrent: true, current: station }, line: "Σύνδεση…" },
-                { tag: "muted while playing", c: { status: "playing", error: "", muted: true, song: "Τραγούδι", hasCurrent: true, current: station }, line: "Σε σίγαση" },
-                { tag: "song", c: { status: "playing", error: "", muted: false, song: "Τραγούδι", hasCurrent: true, current: station }, line: "Τραγούδι" },
-                { tag: "stopped, muted, no song", c: { status: "stopped", error: "", muted: true, song: "", hasCurrent: true, current: station }, line: "99.5 · Αθήνα" },
-                { tag: "nothing", c: { status: "stopped", error: "", muted: false, song: "", hasCurrent: false, current: station }, line: "" }
-            ];
-        }
-        function test_statusLine(data) {
-            compare(Playback.playerStatusLine(data.c), data.line);
+            PlayerController.play(station);
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
+            compare(PlayerController.statusLine, "Σύνδεση…");
+            FakeAudio.completeLoad();
+            tryCompare(PlayerController, "status", PlayerController.Playing);
+            compare(PlayerController.statusLine, station.subtitle);
+            FakeAudio.sendTitle("Τραγούδι");
+            tryCompare(PlayerController, "statusLine", "Τραγούδι");
+            PlayerController.toggleMute();
+            tryCompare(PlayerController, "statusLine", "Σε σίγαση");
+            PlayerController.toggleMute();
+            tryCompare(PlayerController, "statusLine", "Τραγούδι");
+            PlayerController.toggle();
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
+            verify(!PlayerController.active);
+            PlayerController.toggleMute();
+            // Muted but stopped: the station's own line, not the mute.
+            tryVerify(() => PlayerController.muted);
+            verify(PlayerController.statusLine !== "Σε σίγαση");
+            PlayerController.toggleMute();
+            PlayerController.play(station);
+            for (let i = 0; i < 200 && PlayerController.status !== PlayerController.Error; ++i) {
+                if (FakeAudio.hasPendingLoad())
+                    FakeAudio.failLoad();
+                else
+                    FakeAudio.advance(500);
+                wait(0);
+            }
+            compare(PlayerController.status, PlayerController.Error);
+            compare(PlayerController.statusLine, PlayerController.error.length > 0 ? PlayerController.error
+                                                                                : "Σφάλμα αναπαραγωγής");
+            verify(PlayerController.statusLine.length > 0);
         }
 
         function test_volumeIcon_data() {
@@ -70,14 +92,14 @@ Item {
         function test_connectingShowsStopAndRingThatLetsClicksThrough() {
             const controls = createTemporaryObject(controlsComponent, testRoot);
             PlayerController.play(FakeAudio.station("Ένα"));
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             verify(controls.mute.visible);
             const button = findChild(controls.play, "playButton");
             compare(button.iconName, "stop");
             compare(button.toolTip, "Διακοπή");
             verify(findChild(controls.play, "connectingRing").visible);
             mouseClick(controls.play);
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             compare(button.iconName, "play_arrow");
             verify(!controls.mute.visible);
         }

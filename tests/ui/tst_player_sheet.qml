@@ -31,13 +31,13 @@ Item {
                 StationsController.toggleFavorite(station);
             PlayerController.play(station);
             FakeAudio.completeLoad();
-            tryCompare(PlayerController, "status", "playing");
+            tryCompare(PlayerController, "status", PlayerController.Playing);
             sheet = createTemporaryObject(sheetComponent, testRoot);
             sheet.open();
             tryCompare(sheet, "opened", true);
         }
         function cleanup() {
-            if (Playback.isActive(PlayerController))
+            if (PlayerController.active)
                 PlayerController.toggle();
             FakeAudio.advance(1000);
         }
@@ -146,7 +146,7 @@ Item {
             PlayerController.toggleMute();
 
             PlayerController.toggle();
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             // Stopped with the song gone: the box keeps its height, the line is empty.
             tryCompare(line, "text", "");
             compare(child("songBox").height, 52);
@@ -162,16 +162,16 @@ Item {
 
         function test_errorLineWithoutNote() {
             PlayerController.toggle();
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             PlayerController.play(FakeAudio.station("Χαλασμένος"));
-            for (let i = 0; i < 200 && PlayerController.status !== "error"; ++i) {
+            for (let i = 0; i < 200 && PlayerController.status !== PlayerController.Error; ++i) {
                 if (FakeAudio.hasPendingLoad())
                     FakeAudio.failLoad();
                 else
                     FakeAudio.advance(500);
                 wait(0);
             }
-            compare(PlayerController.status, "error");
+            compare(PlayerController.status, PlayerController.Error);
             tryCompare(child("songLine"), "text", "Δεν ήταν δυνατή η σύνδεση με τον σταθμό");
             verify(!child("songNote").visible);
             compare(child("songText").color, sheet.scheme.error);
@@ -186,7 +186,7 @@ Item {
             compare(favorite.iconName, "star");
             compare(favorite.iconColor, Qt.color("#ffb300"));
             verify(StationsController.isFavorite(PlayerController.current));
-            compare(PlayerController.status, "playing");
+            compare(PlayerController.status, PlayerController.Playing);
 
             const mute = child("muteRoundAction");
             compare(mute.toolTip, "Σίγαση (Ctrl+M)");
@@ -197,7 +197,7 @@ Item {
             compare(mute.iconColor, sheet.scheme.error);
             // Shown in every status, unlike the mini player's mute button.
             PlayerController.toggle();
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             verify(mute.visible);
         }
 
@@ -237,7 +237,7 @@ Item {
         function test_closeButtonClosesAndPlaybackGoesOn() {
             mouseClick(child("closeButton"));
             tryCompare(sheet, "visible", false);
-            compare(PlayerController.status, "playing");
+            compare(PlayerController.status, PlayerController.Playing);
         }
     }
 }

@@ -27,10 +27,10 @@ Item {
         when: windowShown
 
         function init() {
-            if (PlayerController.hasCurrent && PlayerController.status !== "stopped")
+            if (PlayerController.hasCurrent && PlayerController.status !== PlayerController.Stopped)
                 PlayerController.toggle();
             FakeAudio.advance(1000);
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             for (const name of ["Πρώτος", "Δεύτερος"]) {
                 const station = FakeAudio.station(name);
                 if (StationsController.isFavorite(station))
@@ -54,24 +54,24 @@ Item {
         function test_tapPlaysOtherRowsAndTogglesTheCurrentOne() {
             const rows = createTemporaryObject(rowsComponent, testRoot);
             tapRow(rows.first);
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             FakeAudio.completeLoad();
-            tryCompare(PlayerController, "status", "playing");
+            tryCompare(PlayerController, "status", PlayerController.Playing);
             compare(PlayerController.current.name, "Πρώτος");
             verify(rows.first.current && !rows.second.current);
 
             // Another row while one plays: that station plays.
             tapRow(rows.second);
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             compare(PlayerController.current.name, "Δεύτερος");
             verify(rows.second.current && !rows.first.current);
             // The current row while connecting: stops, and stays current.
             tapRow(rows.second);
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             compare(PlayerController.current.name, "Δεύτερος");
             // Again: starts the same station.
             tapRow(rows.second);
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             compare(PlayerController.current.name, "Δεύτερος");
         }
 
@@ -80,7 +80,7 @@ Item {
             const eq = findChild(rows.first, "tileEqualizer");
             verify(!eq.visible);
             PlayerController.play(rows.first.station);
-            tryCompare(PlayerController, "status", "connecting");
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
             verify(eq.visible);
             verify(!eq.animating);
             FakeAudio.completeLoad();
@@ -91,14 +91,14 @@ Item {
             compare(findChild(rows.second, "stationCard").background.color, Theme.scheme.surfaceContainerLow);
             compare(findChild(rows.first, "stationName").color, Theme.scheme.onPrimaryContainer);
             PlayerController.toggle();
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             verify(!eq.visible);
         }
 
         function test_starTogglesTheFavoriteAndNeverPlays() {
             PlayerController.play(FakeAudio.station("Άλλος"));
             PlayerController.toggle();
-            tryCompare(PlayerController, "status", "stopped");
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
             const rows = createTemporaryObject(rowsComponent, testRoot);
             const star = findChild(rows.first, "favoriteStar");
             compare(star.toolTip, "Προσθήκη στα αγαπημένα");
@@ -112,7 +112,7 @@ Item {
             verify(!findChild(rows.second, "favoriteStar").toolTip.startsWith("Αφαίρεση"));
             mouseClick(star);
             tryCompare(star, "toolTip", "Προσθήκη στα αγαπημένα");
-            compare(PlayerController.status, "stopped");
+            compare(PlayerController.status, PlayerController.Stopped);
             compare(PlayerController.current.name, "Άλλος");
         }
 

@@ -255,6 +255,15 @@ private Q_SLOTS:
         rig.player->completeLoad();
         rig.changed->clear();
 
+        // Each tick tells the countdown alone: nothing else that shows playback is re-read.
+        PlayerController *controller = rig.controller.get();
+        QSignalSpy sleepSpy(controller, &PlayerController::sleepRemainingChanged);
+        QSignalSpy others[] = { { controller, &PlayerController::currentChanged },
+            { controller, &PlayerController::statusChanged },
+            { controller, &PlayerController::statusLineChanged },
+            { controller, &PlayerController::songChanged }, { controller, &PlayerController::errorChanged },
+            { controller, &PlayerController::volumeChanged },
+            { controller, &PlayerController::mutedChanged } };
         rig.controller->setSleepTimer(std::optional<std::chrono::milliseconds>(15min));
         QCOMPARE(rig.controller->sleepRemaining(), std::optional<std::chrono::milliseconds>(15min));
         QCOMPARE(rig.changed->count(), 1);
@@ -264,6 +273,9 @@ private Q_SLOTS:
         rig.clock.advance(15min - 2s);
         QCOMPARE(rig.controller->sleepRemaining(), std::optional<std::chrono::milliseconds>(1s));
         QCOMPARE(rig.changed->count(), 900);
+        QCOMPARE(sleepSpy.count(), 900);
+        for (const QSignalSpy &other : others)
+            QCOMPARE(other.count(), 0);
         QCOMPARE(rig.controller->status(), PlayerStatus::playing);
 
         rig.clock.advance(1s); // the deadline: the timer clears and the fade begins

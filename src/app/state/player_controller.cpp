@@ -20,21 +20,6 @@ QString textOf(PlaybackError error)
 
 } // namespace
 
-QString playerStatusName(PlayerStatus status)
-{
-    switch (status) {
-    case PlayerStatus::stopped:
-        return u"stopped"_s;
-    case PlayerStatus::connecting:
-        return u"connecting"_s;
-    case PlayerStatus::playing:
-        return u"playing"_s;
-    case PlayerStatus::error:
-        return u"error"_s;
-    }
-    return {};
-}
-
 PlayerController::PlayerController(RadioAudioHandler &handler, LocalStore &store, Clock &clock,
     std::optional<Station> initialStation, QObject *parent)
     : QObject(parent)
@@ -56,6 +41,68 @@ PlayerController::PlayerController(RadioAudioHandler &handler, LocalStore &store
     _subscriptions.append(
         connect(&_handler, &RadioAudioHandler::mediaItemChanged, this, &PlayerController::_onMediaItem));
     _onMediaItem(_handler.mediaItem());
+    _told = _present();
+}
+
+static_assert(int(PlayerController::Status::Stopped) == int(PlayerStatus::stopped)
+    && int(PlayerController::Status::Connecting) == int(PlayerStatus::connecting)
+    && int(PlayerController::Status::Playing) == int(PlayerStatus::playing)
+    && int(PlayerController::Status::Error) == int(PlayerStatus::error));
+
+QString PlayerController::statusLine() const
+{
+    switch (_status) {
+    case PlayerStatus::error:
+        return _error && !_error->isEmpty() ? *_error : u"Σφάλμα αναπαραγωγής"_s;
+    case PlayerStatus::connecting:
+        return u"Σύνδεση…"_s;
+    case PlayerStatus::playing:
+        if (muted())
+            return u"Σε σίγαση"_s;
+        break;
+    case PlayerStatus::stopped:
+        break;
+    }
+    if (_song && !_song->isEmpty())
+        return *_song;
+    return _current ? _current->subtitle() : QString();
+}
+
+PlayerController::Told PlayerController::_present() const
+{
+    return Told {
+        .current = _current ? std::optional(LocalStore::encodeStation(*_current)) : std::nullopt,
+        .status = _status,
+        .statusLine = statusLine(),
+        .song = _song,
+        .error = _error,
+        .volume = volume(),
+        .muted = muted(),
+        .sleepRemaining = sleepRemainingMs(),
+    };
+}
+
+void PlayerController::_publish()
+{
+    const Told now = _present();
+    const Told before = std::exchange(_told, now);
+    bool any = false;
+    const auto tell = [&any, this](bool differs, void (PlayerController::*signal)()) {
+        if (!differs)
+            return;
+        any = true;
+        Q_EMIT(this->*signal)();
+    };
+    tell(now.current != before.current, &PlayerController::currentChanged);
+    tell(now.status != before.status, &PlayerController::statusChanged);
+    tell(now.statusLine != before.statusLine, &PlayerController::statusLineChanged);
+    tell(now.song != before.song, &PlayerController::songChanged);
+    tell(now.error != before.error, &PlayerController::errorChanged);
+    tell(now.volume != before.volume, &PlayerController::volumeChanged);
+    tell(now.muted != before.muted, &PlayerController::mutedChanged);
+    tell(now.sleepRemaining != before.sleepRemaining, &PlayerController::sleepRemainingChanged);
+    if (any)
+        Q_EMIT changed();
 }
 
 PlayerController::~PlayerController()
@@ -116,11 +163,11 @@ QCoro::Task<void> PlayerController::_play(const Station &station)
     const QPointer<PlayerController> alive(this);
     _current = station;
     _error.reset();
-    Q_EMIT changed();
+    _publish();
     _store.saveLastStation(station);
     co_await _handler.playStation(station);
     if (alive)
-        Q_EMIT changed();
+        _publish();
 }
 
 QCoro::Task<void> PlayerController::_toggle()
@@ -135,7 +182,7 @@ QCoro::Task<void> PlayerController::_toggle()
     if (_handler.station() && _handler.station()->id() == _current->id()) {
         co_await _handler.play();
         if (alive)
-            Q_EMIT changed();
+            _publish();
         co_return;
     }
     co_await _play(*_current);
@@ -149,7 +196,7 @@ QCoro::Task<void> PlayerController::_setVolume(double volume)
     co_await _handler.setVolume(volume);
     if (!alive)
         co_return;
-    Q_EMIT changed();
+    _publish();
     _volumeSaveTimer->start(volumeSaveDelay);
 }
 
@@ -158,7 +205,7 @@ QCoro::Task<void> PlayerController::_toggleMute()
     const QPointer<PlayerController> alive(this);
     co_await _handler.setMuted(!_handler.muted());
     if (alive)
-        Q_EMIT changed();
+        _publish();
 }
 
 void PlayerController::setSleepTimer(std::optional<std::chrono::milliseconds> duration)
@@ -170,7 +217,7 @@ void PlayerController::setSleepTimer(std::optional<std::chrono::milliseconds> du
     } else {
         _sleepDeadline.reset();
     }
-    Q_EMIT changed();
+    _publish();
 }
 
 void PlayerController::setSleepTimer(int minutes)
@@ -189,11 +236,11 @@ void PlayerController::_onSleepTick()
     if (remaining && remaining->count() == 0) {
         _sleepTicker->stop();
         _sleepDeadline.reset();
-        Q_EMIT changed();
+        _publish();
         _handler.fadeOutAndStop();
         return;
     }
-    Q_EMIT changed();
+    _publish();
 }
 
 void PlayerController::_onPlaybackState(const PlaybackState &state)
@@ -220,7 +267,7 @@ void PlayerController::_onPlaybackState(const PlaybackState &state)
         return;
     _status = status;
     _error = error;
-    Q_EMIT changed();
+    _publish();
 }
 
 void PlayerController::_onMediaItem(const std::optional<MediaItem> &item)
@@ -234,7 +281,7 @@ void PlayerController::_onMediaItem(const std::optional<MediaItem> &item)
     if (song == _song)
         return;
     _song = song;
-    Q_EMIT changed();
+    _publish();
 }
 
 } // namespace brizolet

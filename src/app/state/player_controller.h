@@ -13,31 +13,38 @@
 
 namespace brizolet {
 
-/// What the screens show about playback. The names are also what QML reads in `status`.
+/// What the screens show about playback (QML reads it as PlayerController.Status).
 enum class PlayerStatus { stopped, connecting, playing, error };
-
-[[nodiscard]] QString playerStatusName(PlayerStatus status);
 
 /// The state object through which every screen plays, stops and sets the sound. It is the audio
 /// handler's only caller and turns the handler's published state and media item into its own
-/// fields; `changed` follows every change a screen can see.
+/// fields. Each property has its own signal, sent once per real change, so that the sleep
+/// countdown re-evaluates only what shows it; `changed` follows every change a screen can see.
 class PlayerController : public QObject {
     Q_OBJECT
-    Q_PROPERTY(brizolet::Station current READ currentOrEmpty NOTIFY changed)
-    Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY changed)
-    /// "stopped", "connecting", "playing" or "error".
-    Q_PROPERTY(QString status READ statusName NOTIFY changed)
+    Q_PROPERTY(brizolet::Station current READ currentOrEmpty NOTIFY currentChanged)
+    Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY currentChanged)
+    Q_PROPERTY(Status status READ qmlStatus NOTIFY statusChanged)
+    /// Playing or connecting.
+    Q_PROPERTY(bool active READ active NOTIFY statusChanged)
+    /// The one line under the station's name: the error, "Σύνδεση…", "Σε σίγαση", the song or
+    /// the station's own subtitle.
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
     /// Empty without a song.
-    Q_PROPERTY(QString song READ songText NOTIFY changed)
+    Q_PROPERTY(QString song READ songText NOTIFY songChanged)
     /// Empty without an error.
-    Q_PROPERTY(QString error READ errorText NOTIFY changed)
-    Q_PROPERTY(double volume READ volume NOTIFY changed)
-    Q_PROPERTY(bool muted READ muted NOTIFY changed)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
     /// Milliseconds left on the sleep timer, -1 when none is set.
-    Q_PROPERTY(qint64 sleepRemaining READ sleepRemainingMs NOTIFY changed)
+    Q_PROPERTY(qint64 sleepRemaining READ sleepRemainingMs NOTIFY sleepRemainingChanged)
     Q_PROPERTY(bool supportsMute READ supportsMuteFlag CONSTANT)
 
 public:
+    /// PlayerStatus as QML names it.
+    enum class Status { Stopped, Connecting, Playing, Error };
+    Q_ENUM(Status)
+
     static constexpr bool supportsMute = true;
     static constexpr std::chrono::milliseconds volumeSaveDelay { 500 };
     static constexpr std::chrono::milliseconds sleepTick { 1000 };
@@ -55,6 +62,11 @@ public:
     [[nodiscard]] bool muted() const { return _handler.muted(); }
     /// Never negative; absent without a sleep timer.
     [[nodiscard]] std::optional<std::chrono::milliseconds> sleepRemaining() const;
+    [[nodiscard]] bool active() const
+    {
+        return _status == PlayerStatus::playing || _status == PlayerStatus::connecting;
+    }
+    [[nodiscard]] QString statusLine() const;
 
     [[nodiscard]] Q_INVOKABLE bool isCurrent(const brizolet::Station &station) const;
 
@@ -80,16 +92,40 @@ public:
     QCoro::Task<void> _toggleMute();
 
 Q_SIGNALS:
+    /// Any of the signals below.
     void changed();
+    void currentChanged();
+    void statusChanged();
+    void statusLineChanged();
+    void songChanged();
+    void errorChanged();
+    void volumeChanged();
+    void mutedChanged();
+    void sleepRemainingChanged();
 
 private:
+    /// What the signals last told, to tell each real change once.
+    struct Told {
+        std::optional<QString> current; // the station's stored form
+        PlayerStatus status = PlayerStatus::stopped;
+        QString statusLine;
+        std::optional<QString> song;
+        std::optional<QString> error;
+        double volume = 0;
+        bool muted = false;
+        qint64 sleepRemaining = -1;
+    };
+    [[nodiscard]] Told _present() const;
+    /// Sends the signal of each property that differs from what was last told.
+    void _publish();
+
     void _onPlaybackState(const PlaybackState &state);
     void _onMediaItem(const std::optional<MediaItem> &item);
     void _onSleepTick();
 
     [[nodiscard]] Station currentOrEmpty() const { return _current.value_or(Station()); }
     [[nodiscard]] bool hasCurrent() const { return _current.has_value(); }
-    [[nodiscard]] QString statusName() const { return playerStatusName(_status); }
+    [[nodiscard]] Status qmlStatus() const { return static_cast<Status>(_status); }
     [[nodiscard]] QString songText() const { return _song.value_or(QString()); }
     [[nodiscard]] QString errorText() const { return _error.value_or(QString()); }
     [[nodiscard]] qint64 sleepRemainingMs() const;
@@ -107,6 +143,7 @@ private:
     std::optional<std::chrono::milliseconds> _sleepDeadline;
     std::unique_ptr<Timer> _sleepTicker;
     std::unique_ptr<Timer> _volumeSaveTimer;
+    Told _told;
 };
 
 } // namespace brizolet

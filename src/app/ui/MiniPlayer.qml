@@ -118,9 +118,9 @@ Item {
                             width: parent.width
                             role: "bodyMedium"
                             maximumLineCount: 1
-                            text: Playback.playerStatusLine(PlayerController)
+                            text: PlayerController.statusLine
                             mayElide: true
-                            color: PlayerController.status === "error" ? root.scheme.error
+                            color: PlayerController.status === PlayerController.Error ? root.scheme.error
                                                                        : Theme.alpha(root.scheme.onSecondaryContainer, 0.75)
                         }
                     }
@@ -132,14 +132,14 @@ Item {
                         spacing: 4
                         EqualizerIcon {
                             objectName: "miniEqualizer"
-                            visible: Playback.isActive(PlayerController)
+                            visible: PlayerController.active
                             anchors.verticalCenter: parent.verticalCenter
                             size: 18
                             bars: 3
-                            animating: PlayerController.status === "playing"
+                            animating: PlayerController.status === PlayerController.Playing
                             scheme: root.scheme
                         }
-                        Item { visible: Playback.isActive(PlayerController); width: 4; height: 1 }
+                        Item { visible: PlayerController.active; width: 4; height: 1 }
                         MuteButton {
                             objectName: "miniMute"
                             anchors.verticalCenter: parent.verticalCenter

@@ -18,7 +18,7 @@ Item {
     // `changed` also carries every change of the favorites; `loadState` is one of its
     // properties, read so that the answer is asked again after each notification.
     readonly property bool favorite: StationsController.loadState !== "" && StationsController.isFavorite(station)
-    readonly property bool _active: current && Playback.isActive(PlayerController)
+    readonly property bool _active: current && PlayerController.active
     readonly property color _content: current ? scheme.onPrimaryContainer : scheme.onSurface
 
     implicitWidth: 360
@@ -109,7 +109,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         size: 18
                         bars: 3
-                        animating: root.animate && PlayerController.status === "playing"
+                        animating: root.animate && PlayerController.status === PlayerController.Playing
                         scheme: root.scheme
                     }
                 }

@@ -19,11 +19,11 @@ BrizoletApp {
     function prepare(shot) {
         if (PlayerController.muted)
             PlayerController.toggleMute();
-        if (PlayerController.status !== "stopped")
+        if (PlayerController.status !== PlayerController.Stopped)
             PlayerController.toggle();
         if (shot === "mini-error") {
             PlayerController.play(FakeAudio.station("Ράδιο Σιωπή"));
-            for (let i = 0; i < 200 && PlayerController.status !== "error"; ++i) {
+            for (let i = 0; i < 200 && PlayerController.status !== PlayerController.Error; ++i) {
                 if (FakeAudio.hasPendingLoad())
                     FakeAudio.failLoad();
                 else

@@ -8,7 +8,7 @@ VolumePopup {
 
     property real size: 24
 
-    visible: PlayerController.supportsMute && Playback.isActive(PlayerController)
+    visible: PlayerController.supportsMute && PlayerController.active
 
     IconButton {
         scheme: root.scheme

@@ -8,8 +8,8 @@ Item {
 
     property real size: 46
     property colorScheme scheme: Theme.scheme
-    readonly property bool active: Playback.isActive(PlayerController)
-    readonly property bool connecting: PlayerController.status === "connecting"
+    readonly property bool active: PlayerController.active
+    readonly property bool connecting: PlayerController.status === PlayerController.Connecting
 
     implicitWidth: size
     implicitHeight: size

@@ -25,8 +25,8 @@ T.AbstractButton {
 
     // The player's isCurrent: the same id.
     readonly property bool current: PlayerController.hasCurrent && PlayerController.current.id === station.id
-    readonly property bool active: current && Playback.isActive(PlayerController)
-    readonly property bool playing: current && PlayerController.status === "playing"
+    readonly property bool active: current && PlayerController.active
+    readonly property bool playing: current && PlayerController.status === PlayerController.Playing
 
     readonly property real radius: compact ? 18 : 24
     readonly property real margin: compact ? 6 : 10

@@ -11,7 +11,7 @@ Column {
     property real windowWidth: 460
     readonly property real logoSize: Countdown.logoSize(windowWidth)
     readonly property bool hasStation: PlayerController.hasCurrent
-    readonly property string status: PlayerController.status
+    readonly property int status: PlayerController.status
     readonly property bool favorite: hasStation && StationsController.loadState !== ""
                                      && StationsController.isFavorite(PlayerController.current)
     readonly property bool sleeping: Countdown.remainingMs(PlayerController) >= 0
@@ -40,7 +40,7 @@ Column {
             objectName: "liveBadge"
             anchors.centerIn: parent
             scheme: root.scheme
-            live: root.status === "playing"
+            live: root.status === PlayerController.Playing
         }
     }
 
@@ -72,8 +72,8 @@ Column {
         barsWidth: 0.71 * root.logoSize
         bars: 20
         scheme: root.scheme
-        animating: root.status === "playing"
-        opacity: Playback.isActive(PlayerController) ? 1 : 0
+        animating: root.status === PlayerController.Playing
+        opacity: PlayerController.active ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
     }
 
@@ -111,9 +111,9 @@ Column {
         height: 52
 
         readonly property bool hasSong: PlayerController.song.length > 0
-        readonly property string lineText: hasSong || root.status === "error" || root.status === "connecting"
-                                            ? Playback.playerStatusLine(PlayerController) : ""
-        readonly property bool note: hasSong && root.status !== "error"
+        readonly property string lineText: hasSong || root.status === PlayerController.Error || root.status === PlayerController.Connecting
+                                            ? PlayerController.statusLine : ""
+        readonly property bool note: hasSong && root.status !== PlayerController.Error
         readonly property string key: root.status + "\n" + PlayerController.song
 
         onKeyChanged: {
@@ -136,7 +136,7 @@ Column {
             scheme: root.scheme
             text: songBox.lineText
             showNote: songBox.note
-            isError: root.status === "error"
+            isError: root.status === PlayerController.Error
         }
         ParallelAnimation {
             id: crossFade
