@@ -71,7 +71,7 @@ QString PlayerController::statusLine() const
 PlayerController::Told PlayerController::_present() const
 {
     return Told {
-        .current = _current ? std::optional(LocalStore::encodeStation(*_current)) : std::nullopt,
+        .currentSerial = _currentSerial,
         .status = _status,
         .statusLine = statusLine(),
         .song = _song,
@@ -93,7 +93,7 @@ void PlayerController::_publish()
         any = true;
         Q_EMIT(this->*signal)();
     };
-    tell(now.current != before.current, &PlayerController::currentChanged);
+    tell(now.currentSerial != before.currentSerial, &PlayerController::currentChanged);
     tell(now.status != before.status, &PlayerController::statusChanged);
     tell(now.statusLine != before.statusLine, &PlayerController::statusLineChanged);
     tell(now.song != before.song, &PlayerController::songChanged);
@@ -162,6 +162,7 @@ QCoro::Task<void> PlayerController::_play(const Station &station)
     // The handler outlives this controller, so each wait may end after it is gone.
     const QPointer<PlayerController> alive(this);
     _current = station;
+    ++_currentSerial;
     _error.reset();
     _publish();
     _store.saveLastStation(station);

@@ -106,7 +106,7 @@ Q_SIGNALS:
 private:
     /// What the signals last told, to tell each real change once.
     struct Told {
-        std::optional<QString> current; // the station's stored form
+        quint64 currentSerial = 0;
         PlayerStatus status = PlayerStatus::stopped;
         QString statusLine;
         std::optional<QString> song;
@@ -143,6 +143,8 @@ private:
     std::optional<std::chrono::milliseconds> _sleepDeadline;
     std::unique_ptr<Timer> _sleepTicker;
     std::unique_ptr<Timer> _volumeSaveTimer;
+    /// Bumped whenever `_current` is set, so that telling a new station costs no comparison.
+    quint64 _currentSerial = 0;
     Told _told;
 };
 
