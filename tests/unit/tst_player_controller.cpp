@@ -329,7 +329,7 @@ private Q_SLOTS:
             import QtQml
             import Brizolet
             QtObject {
-                property string status: PlayerController.status
+                property int status: PlayerController.status
                 property bool hasCurrent: PlayerController.hasCurrent
                 property string name: PlayerController.current.name
                 property real volume: PlayerController.volume
@@ -341,13 +341,13 @@ private Q_SLOTS:
             QUrl(u"qrc:/test.qml"_s));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
-        QCOMPARE(object->property("status").toString(), u"stopped"_s);
+        QCOMPARE(object->property("status").toInt(), int(PlayerController::Status::Stopped));
         QCOMPARE(object->property("hasCurrent").toBool(), true);
         QCOMPARE(object->property("name").toString(), u"Κόσμος"_s);
         QCOMPARE(object->property("sleepRemaining").toDouble(), -1.0);
 
         QMetaObject::invokeMethod(object.get(), "press");
-        QCOMPARE(object->property("status").toString(), u"connecting"_s);
+        QCOMPARE(object->property("status").toInt(), int(PlayerController::Status::Connecting));
         QMetaObject::invokeMethod(object.get(), "lower");
         QCOMPARE(object->property("volume").toDouble(), 0.25);
         QMetaObject::invokeMethod(object.get(), "sleepSoon");
