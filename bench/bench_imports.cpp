@@ -2,7 +2,7 @@
 // the file size limit, a QR payload that inflates to just under its limit, the duplicate check of a
 // 100000-station import, and a logo declaring 30000 × 30000 pixels.
 #include "data/favorites_transfer.h"
-#include "state/stations_controller.h"
+#include "state/favorites_controller.h"
 #include "ui/station_logo_image.h"
 
 #include <benchmark/benchmark.h>
@@ -101,7 +101,7 @@ void duplicateCheckOf100kStations(benchmark::State &state)
     const QList<Station> existing = stations(1000);
     const QList<Station> incoming = stations(100000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(StationsController::_without(existing, incoming));
+        benchmark::DoNotOptimize(FavoritesController::without(existing, incoming));
 }
 BENCHMARK(duplicateCheckOf100kStations)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,14 @@
 // One keystroke in the search field over a catalogue of 100 curated and 3000 directory stations:
-// the filter of both lists, and the filter with the list models brought up to date. Run from a
-// Release build.
+// the filter of both lists, and the filter with the filtered list models brought up to date. Run
+// from a Release build.
 
+#include "state/station_filter_model.h"
 #include "state/station_list_model.h"
-#include "state/stations_controller.h"
 #include "util/greek_text.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -64,6 +65,12 @@ const Catalogue &catalogue()
     return instance;
 }
 
+qsizetype passing(const QList<Station> &stations, const StationCategory &category, const QString &key)
+{
+    return std::count_if(stations.cbegin(), stations.cend(),
+        [&](const Station &station) { return StationFilterModel::accepts(station, category, key); });
+}
+
 // Typing "θεσ" one letter at a time, then deleting back: every step is one keystroke.
 const std::array<QString, 6> typing { u"θ"_s, u"θε"_s, u"θεσ"_s, u"θε"_s, u"θ"_s, QString() };
 
@@ -75,11 +82,8 @@ void filterPerKeystroke(benchmark::State &state)
     qsizetype shown = 0;
     for (auto _ : state) {
         const QString key = searchKeyOf(typing[step++ % typing.size()]);
-        const QList<Station> curated = StationsController::_filtered(c.curated, all, key);
-        const QList<Station> extra = StationsController::_filtered(c.directory, all, key);
-        shown = curated.size() + extra.size();
-        benchmark::DoNotOptimize(curated.constData());
-        benchmark::DoNotOptimize(extra.constData());
+        shown = passing(c.curated, all, key) + passing(c.directory, all, key);
+        benchmark::DoNotOptimize(shown);
     }
     state.counters["lastShown"] = double(shown);
 }
@@ -87,32 +91,33 @@ void filterPerKeystroke(benchmark::State &state)
 void filterWithCategoryPerKeystroke(benchmark::State &state)
 {
     const Catalogue &c = catalogue();
-    const StationCategory &region = StationsController::categories().last();
+    const StationCategory &region = StationCategory::categories().last();
     size_t step = 0;
     for (auto _ : state) {
         const QString key = searchKeyOf(typing[step++ % typing.size()]);
-        const QList<Station> curated = StationsController::_filtered(c.curated, region, key);
-        const QList<Station> extra = StationsController::_filtered(c.directory, region, key);
-        benchmark::DoNotOptimize(curated.constData());
-        benchmark::DoNotOptimize(extra.constData());
+        benchmark::DoNotOptimize(passing(c.curated, region, key) + passing(c.directory, region, key));
     }
 }
 
-// The filter plus the row changes the two list models emit, as the controller does per keystroke.
+// The filter plus the row changes the two filtered models emit, as the controller does per
+// keystroke.
 void filterAndModelsPerKeystroke(benchmark::State &state)
 {
     const Catalogue &c = catalogue();
     const StationCategory all;
-    StationListModel curatedModel;
-    StationListModel extraModel;
-    curatedModel.setStations(c.curated);
-    extraModel.setStations(c.directory);
+    StationListModel curatedList;
+    StationListModel directoryList;
+    curatedList.setStations(c.curated);
+    directoryList.setStations(c.directory);
+    StationFilterModel curatedModel(&curatedList);
+    StationFilterModel extraModel(&directoryList);
     size_t step = 0;
     for (auto _ : state) {
         const QString key = searchKeyOf(typing[step++ % typing.size()]);
-        curatedModel.setStations(StationsController::_filtered(c.curated, all, key));
-        extraModel.setStations(StationsController::_filtered(c.directory, all, key));
+        curatedModel.setFilter(all, key);
+        extraModel.setFilter(all, key);
     }
+    state.counters["lastShown"] = double(curatedModel.count() + extraModel.count());
 }
 
 } // namespace

@@ -88,7 +88,7 @@ struct Screen {
         stations->setShowAll(true);
         QElapsedTimer timer;
         timer.start();
-        while (stations->loadState() != StationsController::LoadState::loaded && timer.elapsed() < 10000)
+        while (stations->loadState() != StationsController::LoadState::Loaded && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (stations->extraCount() != directoryStations) {
             std::fprintf(stderr, "the directory list did not load\n");

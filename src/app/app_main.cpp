@@ -83,10 +83,12 @@ QCoro::Task<void> main(QQuickView &view)
     // Changes that cannot reach the disk stay in memory; the window tells the listener.
     SavingStatus::instance = new SavingStatus(store, owner);
 
-    // 6. The stations controller reads the favorites and both switches; 7. the curated list is in
+    // 6. The stations controller reads both switches, the favorites controller the favorites and
+    // the card size; 7. the curated list is in
     // memory before the first frame, while its web refresh (and the directory, when the
     // all-stations switch was left on) go on in the background once the frame is out.
     auto *stations = new StationsController(std::move(repository), std::move(api), store, owner);
+    auto *favorites = new FavoritesController(*stations, store, owner);
     co_await stations->loadCurated(false);
     // What the first frame does not show (the other tab, the full player) is built once that
     // frame is out; the rest that start-up holds back goes in the one handler below.
@@ -100,6 +102,7 @@ QCoro::Task<void> main(QQuickView &view)
     // 9. The state objects that every screen reads. The system's light/dark setting and accent
     // colours arrive on the event loop and follow changes live.
     StationsControllerSingleton::instance = stations;
+    FavoritesControllerSingleton::instance = favorites;
     auto *systemTheme = new SystemTheme(owner);
     followSystemTheme(systemTheme);
     SystemThemeForeign::systemTheme = systemTheme;
@@ -107,7 +110,7 @@ QCoro::Task<void> main(QQuickView &view)
     PlayerControllerSingleton::instance = new PlayerController(*audio, *store, *clock, initialStation, owner);
     // Favorites moving between devices: files through the desktop's file chooser, QR codes.
     FavoritesTransferUiSingleton::instance
-        = new FavoritesTransferUi(*stations, systemFileDialogs(owner), owner);
+        = new FavoritesTransferUi(*favorites, systemFileDialogs(owner), owner);
     // The desktop's media keys and now-playing view, where the platform has them.
     MediaSessionHooks sessionHooks;
     sessionHooks.raise = [window = QPointer<QQuickView>(&view)] {

@@ -7,6 +7,7 @@
 #include "data/radio_browser_api.h"
 #include "http_server.h"
 #include "state/custom_station_form.h"
+#include "state/favorites_controller.h"
 #include "state/stations_controller.h"
 #include "temp_settings.h"
 #include "test_paths.h"
@@ -59,21 +60,22 @@ private Q_SLOTS:
                     .shuffle = [](QStringList &) {},
                 }),
             &store);
+        FavoritesController favorites(stations, &store);
 
         constexpr int rounds = 24;
         for (int i = 0; i < rounds; ++i) {
             const QString path = i % 2 == 0 ? u"/hang.pls"_s : u"/trickle.m3u"_s;
             const QString link = playlists.url(path).toString();
             CustomStationForm form;
-            form.setStations(&stations);
+            form.setFavorites(&favorites);
             form.setResolverOptions({ .timeLimit = 150ms + 10ms * (i % 5) });
             QSignalSpy saved(&form, &CustomStationForm::saved);
             form.add(u"Δικός μου %1"_s.arg(i), link);
             QVERIFY2(saved.wait(5000), qPrintable(u"round %1 never saved"_s.arg(i)));
             const auto station = saved.first().first().value<Station>();
             QCOMPARE(station.streamUrl(), link);
-            QCOMPARE(stations.favorites().size(), i + 1);
-            QCOMPARE(stations.favorites().last().name(), u"Δικός μου %1"_s.arg(i));
+            QCOMPARE(favorites.favorites().size(), i + 1);
+            QCOMPARE(favorites.favorites().last().name(), u"Δικός μου %1"_s.arg(i));
             // Whatever the aborted reply still has queued runs before the next save.
             QTest::qWait(30);
         }

@@ -6,9 +6,11 @@
 #include "data/local_store.h"
 #include "data/radio_browser_api.h"
 #include "http_server.h"
+#include "state/favorites_controller.h"
 #include "state/stations_controller.h"
 #include "temp_settings.h"
 #include "test_paths.h"
+#include "util/greek_text.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -95,6 +97,7 @@ private:
         HttpServer mirror;
         QNetworkAccessManager client;
         std::unique_ptr<StationsController> controller;
+        std::unique_ptr<FavoritesController> favorites;
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
         /// Of the web copy's and the directory's requests.
         std::chrono::milliseconds timeLimit = 2s;
@@ -122,9 +125,10 @@ private:
                         .shuffle = [](QStringList &) {},
                     }),
                 &store);
+            favorites = std::make_unique<FavoritesController>(*controller, &store);
             for (QAbstractItemModel *model : { static_cast<QAbstractItemModel *>(controller->curatedModel()),
                      static_cast<QAbstractItemModel *>(controller->extraModel()),
-                     static_cast<QAbstractItemModel *>(controller->favoritesModel()) })
+                     static_cast<QAbstractItemModel *>(favorites->favoritesModel()) })
                 testers.push_back(std::make_unique<QAbstractItemModelTester>(
                     model, QAbstractItemModelTester::FailureReportingMode::QtTest));
             return *controller;
@@ -157,11 +161,27 @@ private:
         }
     };
 
-    static void checkModelsMatch(StationsController &c)
+    // The lists the screens show against the filter worked out here, and the favorites shown
+    // against the favorites written.
+    static void checkModelsMatch(Rig &rig)
     {
-        QCOMPARE(c.curatedModel()->stations(), c.curated());
-        QCOMPARE(c.extraModel()->stations(), c.extra());
-        QCOMPARE(c.favoritesModel()->stations(), c.favorites());
+        const StationsController &c = *rig.controller;
+        const QString key = searchKeyOf(c.query());
+        const auto expected = [&](const QList<Station> &all, bool shown) {
+            QStringList ids;
+            for (const Station &s : all) {
+                if (shown && c.category().matches(s) && (key.isEmpty() || s.searchKey().contains(key)))
+                    ids.append(s.id());
+            }
+            return ids;
+        };
+        QCOMPARE(idsOf(c.curated()), expected(c.allCurated(), true));
+        const auto *extraSource
+            = qobject_cast<const StationListModel *>(rig.controller->extraModel()->sourceModel());
+        QVERIFY(extraSource);
+        QCOMPARE(extraSource->count(), c.extraCount());
+        QCOMPARE(idsOf(c.extra()), expected(extraSource->stations(), c.showAll()));
+        QCOMPARE(idsOf(rig.favorites->favorites()), idsOf(rig.store.loadFavorites()));
     }
 
 private Q_SLOTS:
@@ -177,12 +197,12 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(rig.web.requestCount(curatedPath.toLatin1()), 0);
         QCOMPARE(rig.mirror.requestCount(stationsPath.toLatin1()), 0);
-        QCOMPARE(c.loadState(), StationsController::LoadState::idle);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Idle);
 
         c.startBackgroundWork();
         c.startBackgroundWork();
-        QCOMPARE(c.loadState(), StationsController::LoadState::loading);
-        QTRY_COMPARE(c.loadState(), StationsController::LoadState::loaded);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Loading);
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::Loaded);
         rig.settle(1);
         QCOMPARE(rig.mirror.requestCount(stationsPath.toLatin1()), 1);
     }
@@ -191,19 +211,20 @@ private Q_SLOTS:
     {
         Rig rig;
         StationsController &c = rig.make();
+        FavoritesController &f = *rig.favorites;
         QSignalSpy changed(&c, &StationsController::changed);
         rig.load();
         QCOMPARE(idsOf(c.curated()),
             (QStringList { u"best"_s, u"ert-proto"_s, u"lampsi"_s, u"metropolis"_s, u"kriti"_s,
                 u"radio-thes"_s, u"sfera"_s, u"web-jazz"_s }));
         QCOMPARE(changed.size(), 1); // the web copy answered 404: nothing more
-        QVERIFY(c.favorites().isEmpty());
-        QCOMPARE(c.loadState(), StationsController::LoadState::idle);
+        QVERIFY(f.favorites().isEmpty());
+        QCOMPARE(c.loadState(), StationsController::LoadState::Idle);
         QVERIFY(!c.showAll());
         QVERIFY(c.extra().isEmpty());
         QCOMPARE(c.curated().first().logoAsset(), std::nullopt);
         QCOMPARE(c.curated().at(1).logoAsset(), u"ert-proto.png"_s);
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
     }
 
     void filtering_data()
@@ -242,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(c.query(), query);
         QCOMPARE(c.categoryIndex(), category);
         QCOMPARE(c.category().label(), StationsController::categories().at(category).label());
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
     }
 
     void categoryTable()
@@ -263,12 +284,15 @@ private Q_SLOTS:
     {
         Rig rig;
         StationsController &c = rig.make();
+        FavoritesController &f = *rig.favorites;
         rig.load();
-        c.setFavorites({ station(u"A"_s), station(u"B"_s) });
+        f.setFavorites({ station(u"A"_s), station(u"B"_s) });
         QSignalSpy changed(&c, &StationsController::changed);
+        QSignalSpy favoritesChanged(&f, &FavoritesController::changed);
         const auto count = [&] {
-            const int n = int(changed.size());
+            const int n = int(changed.size() + favoritesChanged.size());
             changed.clear();
+            favoritesChanged.clear();
             return n;
         };
 
@@ -284,22 +308,22 @@ private Q_SLOTS:
         QCOMPARE(count(), 0);
         c.setShowAll(false);
         QCOMPARE(count(), 0);
-        c.setCompactFavorites(true);
+        f.setCompactFavorites(true);
         QCOMPARE(count(), 1);
-        c.setCompactFavorites(true);
+        f.setCompactFavorites(true);
         QCOMPARE(count(), 0);
         QVERIFY(rig.store.compactFavorites());
-        QCOMPARE(c.removeFavorite(station(u"Z"_s)), -1);
+        QCOMPARE(f.removeFavorite(station(u"Z"_s)), -1);
         QCOMPARE(count(), 0);
-        c.restoreFavorite(station(u"A"_s), 0);
+        f.restoreFavorite(station(u"A"_s), 0);
         QCOMPARE(count(), 0);
-        c.reorderFavorite(1, 1);
+        f.reorderFavorite(1, 1);
         QCOMPARE(count(), 0);
-        c.toggleFavorite(station(u"C"_s));
+        f.toggleFavorite(station(u"C"_s));
         QCOMPARE(count(), 1);
-        QCOMPARE(c.removeFavorite(station(u"C"_s)), 2);
+        QCOMPARE(f.removeFavorite(station(u"C"_s)), 2);
         QCOMPARE(count(), 1);
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
     }
 
     void offlineSwitchOnOffOn()
@@ -312,20 +336,20 @@ private Q_SLOTS:
 
         c.setShowAll(true);
         QCOMPARE(changed.size(), 2); // the switch, then entering loading
-        QCOMPARE(c.loadStateName(), u"loading"_s);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Loading);
         QVERIFY(rig.store.showAllStations());
-        QTRY_COMPARE(c.loadState(), StationsController::LoadState::error);
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::Error);
         QCOMPARE(changed.size(), 3);
 
         c.setShowAll(false);
         QCOMPARE(changed.size(), 4);
-        QCOMPARE(c.loadState(), StationsController::LoadState::error);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Error);
         QVERIFY(!rig.store.showAllStations());
 
         c.setShowAll(true); // error is not loaded: the load runs again
-        QCOMPARE(c.loadState(), StationsController::LoadState::loading);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Loading);
         QCOMPARE(changed.size(), 6);
-        QTRY_COMPARE(c.loadState(), StationsController::LoadState::error);
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::Error);
         QCOMPARE(changed.size(), 7);
         QCOMPARE(rig.mirror.requestCount(stationsPath.toLatin1()), 2);
         QCOMPARE(c.extraCount(), 0);
@@ -338,13 +362,13 @@ private Q_SLOTS:
         StationsController &c = rig.make();
         rig.load();
         c.setShowAll(true);
-        QTRY_COMPARE(c.loadState(), StationsController::LoadState::loaded);
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::Loaded);
         QCOMPARE(c.extraCount(), extraInFixture);
         QCOMPARE(c.extra().size(), extraInFixture);
         QVERIFY(!namesOf(c.extra()).contains(u"ERT First Programme"_s));
         QVERIFY(!namesOf(c.extra()).contains(u"Sfera 102.2"_s));
         QCOMPARE(namesOf(c.extra()).first(), u"Kosmos 93,6"_s); // directory order, most clicked first
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
 
         c.setShowAll(false);
         QVERIFY(c.extra().isEmpty());
@@ -355,12 +379,12 @@ private Q_SLOTS:
         c.setShowAll(true);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(c.extra().size(), extraInFixture);
-        QCOMPARE(c.loadState(), StationsController::LoadState::loaded);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Loaded);
         QCOMPARE(rig.mirror.requestCount(stationsPath.toLatin1()), 1);
 
         c.setQuery(u"93.6"_s);
         QCOMPARE(namesOf(c.extra()), QStringList { u"Kosmos 93,6"_s });
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
     }
 
     void loadAllGuards()
@@ -376,7 +400,7 @@ private Q_SLOTS:
         c.requestLoadAll();
         c.requestLoadAll(true); // while loading: ignored
         QCOMPARE(changed.size(), 1);
-        QTRY_COMPARE(c.loadState(), StationsController::LoadState::loaded);
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::Loaded);
         QCOMPARE(changed.size(), 2);
         QVERIFY(wait(c.loadAll()).ok()); // loaded, no refresh: nothing
         QCOMPARE(changed.size(), 2);
@@ -386,7 +410,7 @@ private Q_SLOTS:
         rig.mirror.setAnswer(stationsPath, Answer::withStatus(500));
         QVERIFY(wait(c.loadAll(true)).ok());
         QCOMPARE(changed.size(), 4);
-        QCOMPARE(c.loadState(), StationsController::LoadState::error);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Error);
         QCOMPARE(c.extraCount(), extraInFixture);
     }
 
@@ -407,7 +431,7 @@ private Q_SLOTS:
 
         QVERIFY(wait(c.loadCurated()).ok());
         QCOMPARE(c.curated().size(), 8);
-        QTRY_COMPARE(c.loadState(), StationsController::LoadState::loaded);
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::Loaded);
         QVERIFY(namesOf(c.extra()).contains(u"Hi-Fi Jazz"_s));
         QCOMPARE(c.curated().size(), 8); // the web copy is still on its way
 
@@ -415,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(!namesOf(c.extra()).contains(u"Hi-Fi Jazz"_s));
         QCOMPARE(c.extraCount(), extraInFixture - 1);
         QCOMPARE(rig.store.curatedStations(), QString::fromUtf8(curatedJson(web)));
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
         rig.settle(1);
     }
 
@@ -516,34 +540,36 @@ private Q_SLOTS:
         rig.store.flush();
         const QVariant storedBefore = rig.prefs.reopen()->value(u"favorites"_s);
         StationsController &c = rig.make();
-        QCOMPARE(c.favorites().at(1).name(), u"ΕΡΤ 1 (old)"_s);
+        FavoritesController &f = *rig.favorites;
+        QCOMPARE(f.favorites().at(1).name(), u"ΕΡΤ 1 (old)"_s);
 
         rig.load();
-        QCOMPARE(idsOf(c.favorites()), (QStringList { custom.id(), u"ert-proto"_s }));
-        QCOMPARE(c.favorites().at(1).name(), u"ΕΡΤ Πρώτο Πρόγραμμα"_s);
-        QCOMPARE(c.favorites().at(1).streamUrl(), u"https://radiostreaming.ert.gr/ert-proto"_s);
-        QCOMPARE(c.favorites().at(0).name(), u"Δικό μου"_s);
+        QCOMPARE(idsOf(f.favorites()), (QStringList { custom.id(), u"ert-proto"_s }));
+        QCOMPARE(f.favorites().at(1).name(), u"ΕΡΤ Πρώτο Πρόγραμμα"_s);
+        QCOMPARE(f.favorites().at(1).streamUrl(), u"https://radiostreaming.ert.gr/ert-proto"_s);
+        QCOMPARE(f.favorites().at(0).name(), u"Δικό μου"_s);
         rig.store.flush();
         QCOMPARE(rig.prefs.reopen()->value(u"favorites"_s), storedBefore);
         QCOMPARE(c.latest(stale).name(), u"ΕΡΤ Πρώτο Πρόγραμμα"_s);
         QCOMPARE(c.latest(custom).name(), u"Δικό μου"_s);
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
     }
 
     void toggleFavorite()
     {
         Rig rig;
-        StationsController &c = rig.make();
-        c.setFavorites({ station(u"A"_s) });
-        c.toggleFavorite(station(u"B"_s));
-        QCOMPARE(idsOf(c.favorites()), (QStringList { u"A"_s, u"B"_s }));
+        rig.make();
+        FavoritesController &f = *rig.favorites;
+        f.setFavorites({ station(u"A"_s) });
+        f.toggleFavorite(station(u"B"_s));
+        QCOMPARE(idsOf(f.favorites()), (QStringList { u"A"_s, u"B"_s }));
         QCOMPARE(idsOf(rig.store.loadFavorites()), (QStringList { u"A"_s, u"B"_s }));
-        QVERIFY(c.isFavorite(station(u"B"_s)));
-        c.toggleFavorite(station(u"B"_s));
-        QCOMPARE(idsOf(c.favorites()), QStringList { u"A"_s });
+        QVERIFY(f.isFavorite(station(u"B"_s)));
+        f.toggleFavorite(station(u"B"_s));
+        QCOMPARE(idsOf(f.favorites()), QStringList { u"A"_s });
         QCOMPARE(idsOf(rig.store.loadFavorites()), QStringList { u"A"_s });
-        QVERIFY(!c.isFavorite(station(u"B"_s)));
-        checkModelsMatch(c);
+        QVERIFY(!f.isFavorite(station(u"B"_s)));
+        checkModelsMatch(rig);
     }
 
     void removeAndRestore_data()
@@ -574,18 +600,19 @@ private Q_SLOTS:
         QFETCH(QStringList, end);
 
         Rig rig;
-        StationsController &c = rig.make();
+        rig.make();
+        FavoritesController &f = *rig.favorites;
         QList<Station> favorites;
         for (const QString &id : start)
             favorites.append(station(id));
-        c.setFavorites(favorites);
-        QCOMPARE(c.removeFavorite(station(removedFirst)), start.indexOf(removedFirst));
+        f.setFavorites(favorites);
+        QCOMPARE(f.removeFavorite(station(removedFirst)), start.indexOf(removedFirst));
         if (!removedMeanwhile.isEmpty())
-            QVERIFY(c.removeFavorite(station(removedMeanwhile)) >= 0);
-        c.restoreFavorite(station(removedFirst), restoreAt);
-        QCOMPARE(idsOf(c.favorites()), end);
+            QVERIFY(f.removeFavorite(station(removedMeanwhile)) >= 0);
+        f.restoreFavorite(station(removedFirst), restoreAt);
+        QCOMPARE(idsOf(f.favorites()), end);
         QCOMPARE(idsOf(rig.store.loadFavorites()), end);
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
     }
 
     void reorder_data()
@@ -607,27 +634,29 @@ private Q_SLOTS:
         QFETCH(int, to);
         QFETCH(QStringList, end);
         Rig rig;
-        StationsController &c = rig.make();
-        c.setFavorites({ station(u"A"_s), station(u"B"_s), station(u"C"_s), station(u"D"_s) });
-        QSignalSpy changed(&c, &StationsController::changed);
-        QSignalSpy moved(c.favoritesModel(), &QAbstractItemModel::rowsMoved);
-        c.reorderFavorite(from, to);
-        QCOMPARE(idsOf(c.favorites()), end);
+        rig.make();
+        FavoritesController &f = *rig.favorites;
+        f.setFavorites({ station(u"A"_s), station(u"B"_s), station(u"C"_s), station(u"D"_s) });
+        QSignalSpy changed(&f, &FavoritesController::changed);
+        QSignalSpy moved(f.favoritesModel(), &QAbstractItemModel::rowsMoved);
+        f.reorderFavorite(from, to);
+        QCOMPARE(idsOf(f.favorites()), end);
         QCOMPARE(idsOf(rig.store.loadFavorites()), end);
         const bool didMove = end.first() != u"A"_s || end.last() != u"D"_s;
         QCOMPARE(changed.size(), didMove ? 1 : 0);
         QCOMPARE(moved.size(), didMove ? 1 : 0); // the grid sees a move, not a rebuilt list
-        checkModelsMatch(c);
+        checkModelsMatch(rig);
     }
 
     void importsAndUndo()
     {
         Rig rig;
         StationsController &c = rig.make();
+        FavoritesController &f = *rig.favorites;
         rig.load();
         const Station mine = Station::custom(u"Δικό μου"_s, u"http://mine.example/s"_s);
         const Station sfera = c.latest(Station(u"sfera"_s, u"Sfera"_s, u"x"_s));
-        c.setFavorites({ mine, sfera });
+        f.setFavorites({ mine, sfera });
 
         // From another device: the same custom stream under another custom id, a repeat, and
         // two new stations.
@@ -635,45 +664,46 @@ private Q_SLOTS:
         const Station other = Station::custom(u"Άλλος"_s, u"http://other.example/s"_s);
         const Station kriti = c.latest(Station(u"kriti"_s, u"K"_s, u"x"_s));
         const QList<Station> incoming { mineElsewhere, sfera, other, kriti, other };
-        QCOMPARE(idsOf(c.newFavorites(incoming)), (QStringList { other.id(), u"kriti"_s }));
-        QCOMPARE(idsOf(c.favorites()), (QStringList { mine.id(), u"sfera"_s })); // unchanged
+        QCOMPARE(idsOf(f.newFavorites(incoming)), (QStringList { other.id(), u"kriti"_s }));
+        QCOMPARE(idsOf(f.favorites()), (QStringList { mine.id(), u"sfera"_s })); // unchanged
 
-        c.addFavorites(incoming);
+        f.addFavorites(incoming);
         const QStringList added { mine.id(), u"sfera"_s, other.id(), u"kriti"_s };
-        QCOMPARE(idsOf(c.favorites()), added);
+        QCOMPARE(idsOf(f.favorites()), added);
         QCOMPARE(idsOf(rig.store.loadFavorites()), added);
 
-        QSignalSpy changed(&c, &StationsController::changed);
-        const QList<Station> previous = c.replaceFavorites({ kriti, other, kriti, mineElsewhere });
-        QCOMPARE(idsOf(c.favorites()), (QStringList { u"kriti"_s, other.id(), mineElsewhere.id() }));
+        QSignalSpy changed(&f, &FavoritesController::changed);
+        const QList<Station> previous = f.replaceFavorites({ kriti, other, kriti, mineElsewhere });
+        QCOMPARE(idsOf(f.favorites()), (QStringList { u"kriti"_s, other.id(), mineElsewhere.id() }));
         QCOMPARE(idsOf(previous), added);
-        c.setFavorites(previous);
+        f.setFavorites(previous);
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(idsOf(c.favorites()), added);
+        QCOMPARE(idsOf(f.favorites()), added);
         QCOMPARE(idsOf(rig.store.loadFavorites()), added);
         for (qsizetype i = 0; i < previous.size(); ++i)
-            QCOMPARE(c.favorites().at(i).toJson().dump(), previous.at(i).toJson().dump());
-        checkModelsMatch(c);
+            QCOMPARE(f.favorites().at(i).toJson().dump(), previous.at(i).toJson().dump());
+        checkModelsMatch(rig);
     }
 
     void updateCustom()
     {
         Rig rig;
-        StationsController &c = rig.make();
+        rig.make();
+        FavoritesController &f = *rig.favorites;
         const Station mine = Station::custom(u"Δικό μου"_s, u"http://mine.example/s"_s);
-        c.setFavorites({ station(u"A"_s), mine });
-        c.updateCustom(Station::custom(u"Μετονομασμένο"_s, u"http://mine.example/t"_s, mine.id()));
-        QCOMPARE(c.favorites().at(1).name(), u"Μετονομασμένο"_s);
-        QCOMPARE(c.favorites().at(1).streamUrl(), u"http://mine.example/t"_s);
+        f.setFavorites({ station(u"A"_s), mine });
+        f.updateCustom(Station::custom(u"Μετονομασμένο"_s, u"http://mine.example/t"_s, mine.id()));
+        QCOMPARE(f.favorites().at(1).name(), u"Μετονομασμένο"_s);
+        QCOMPARE(f.favorites().at(1).streamUrl(), u"http://mine.example/t"_s);
         QCOMPARE(rig.store.loadFavorites().at(1).name(), u"Μετονομασμένο"_s);
 
         // A station no longer among the favorites: the list stays, but is written and notified.
         rig.store.flush();
         QVERIFY(QFile::remove(rig.prefs.path()));
-        QSignalSpy changed(&c, &StationsController::changed);
-        c.updateCustom(Station::custom(u"Gone"_s, u"http://gone/s"_s));
+        QSignalSpy changed(&f, &FavoritesController::changed);
+        f.updateCustom(Station::custom(u"Gone"_s, u"http://gone/s"_s));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(idsOf(c.favorites()), (QStringList { u"A"_s, mine.id() }));
+        QCOMPARE(idsOf(f.favorites()), (QStringList { u"A"_s, mine.id() }));
         QCOMPARE(idsOf(rig.store.loadFavorites()), (QStringList { u"A"_s, mine.id() }));
         rig.store.flush();
         QCOMPARE(
@@ -698,13 +728,15 @@ private Q_SLOTS:
         if (!online)
             rig.mirror.setAnswer(stationsPath, Answer::drop());
         StationsController &c = rig.make();
+        FavoritesController &f = *rig.favorites;
         rig.load();
-        c.setFavorites({ station(u"A"_s) });
+        f.setFavorites({ station(u"A"_s) });
         QSignalSpy changed(&c, &StationsController::changed);
+        QSignalSpy favoritesChanged(&f, &FavoritesController::changed);
 
         const QString kosmos = directoryIdOf(u"Kosmos 93,6"_s);
         QVERIFY(!kosmos.isEmpty());
-        const auto result = wait(c.resolveQr(
+        const auto result = wait(f.resolveQr(
             { QrRef::station(u"kriti"_s), QrRef::station(kosmos), QrRef::station(u"rb:no-such-station"_s) }));
         QVERIFY(result.ok());
         QCOMPARE(namesOf(result.value->stations()), names);
@@ -713,17 +745,19 @@ private Q_SLOTS:
         QVERIFY(rig.mirror.requestCount(stationsPath.toLatin1()) >= 1);
         QCOMPARE(rig.discovery.requests().size(), 1);
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(c.loadState(), StationsController::LoadState::idle);
+        QCOMPARE(favoritesChanged.size(), 0);
+        QCOMPARE(c.loadState(), StationsController::LoadState::Idle);
         QCOMPARE(c.extraCount(), 0);
-        QCOMPARE(idsOf(c.favorites()), QStringList { u"A"_s });
+        QCOMPARE(idsOf(f.favorites()), QStringList { u"A"_s });
     }
 
     void qrCuratedOnlyAsksNoDirectory()
     {
         Rig rig;
-        StationsController &c = rig.make();
+        rig.make();
+        FavoritesController &f = *rig.favorites;
         rig.load();
-        const auto result = wait(c.resolveQr({ QrRef::station(u"sfera"_s), QrRef::station(u"lampsi"_s) }));
+        const auto result = wait(f.resolveQr({ QrRef::station(u"sfera"_s), QrRef::station(u"lampsi"_s) }));
         QCOMPARE(idsOf(result.value->stations()), (QStringList { u"sfera"_s, u"lampsi"_s }));
         QCOMPARE(result.value->missing(), 0);
         QCOMPARE(rig.discovery.requests().size(), 0);
@@ -733,11 +767,12 @@ private Q_SLOTS:
     void qrCustomReferences()
     {
         Rig rig;
-        StationsController &c = rig.make();
+        rig.make();
+        FavoritesController &f = *rig.favorites;
         const QList<QrRef> refs { QrRef::custom(u"Δικό του"_s, u"http://his.example/s"_s),
             QrRef(std::nullopt, u"No address"_s, std::nullopt) };
-        const auto first = wait(c.resolveQr(refs));
-        const auto second = wait(c.resolveQr(refs));
+        const auto first = wait(f.resolveQr(refs));
+        const auto second = wait(f.resolveQr(refs));
         QCOMPARE(first.value->stations().size(), 1);
         QCOMPARE(first.value->missing(), 1);
         const Station made = first.value->stations().first();

@@ -1,9 +1,10 @@
-// The stations controller as QML sees it: registered singleton, list models and value types.
+// The stations and favorites controllers as QML sees them: registered singleton, list models and value types.
 
 #include "coro_wait.h"
 #include "data/curated_repository.h"
 #include "data/local_store.h"
 #include "data/radio_browser_api.h"
+#include "state/favorites_controller.h"
 #include "state/stations_controller.h"
 #include "state/stations_controller_qml.h"
 #include "temp_settings.h"
@@ -36,7 +37,9 @@ private Q_SLOTS:
                 &client, RadioBrowserSettings { .discoveryHost = u"127.0.0.1:1"_s, .scheme = u"http"_s }),
             &store);
         QVERIFY(wait(controller.loadCurated()).ok());
+        FavoritesController favorites(controller, &store);
         StationsControllerSingleton::instance = &controller;
+        FavoritesControllerSingleton::instance = &favorites;
 
         QQmlEngine engine;
         engine.addImportPath(u":/"_s);
@@ -48,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(root->property("count").toInt(), 8);
         QCOMPARE(root->property("fifthChip").toString(), u"Λαϊκά"_s);
         QCOMPARE(root->property("selected").toString(), u"Όλα"_s);
-        QCOMPARE(root->property("loadState").toString(), u"idle"_s);
+        QCOMPARE(root->property("idle").toBool(), true);
         QCOMPARE(root->property("showAll").toBool(), false);
 
         const auto rowTexts = [&] {
@@ -71,14 +74,15 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(), QStringList { u"Ράδιο Θεσσαλονίκη | 94.5 · Θεσσαλονίκη | radio-thes"_s });
 
         QMetaObject::invokeMethod(root.get(), "toggleFirstFavorite");
-        QCOMPARE(controller.favorites().size(), 1);
-        QCOMPARE(controller.favorites().first().id(), u"radio-thes"_s);
+        QCOMPARE(favorites.favorites().size(), 1);
+        QCOMPARE(favorites.favorites().first().id(), u"radio-thes"_s);
         QVariant isFavorite;
         QMetaObject::invokeMethod(root.get(), "firstIsFavorite", Q_RETURN_ARG(QVariant, isFavorite));
         QVERIFY(isFavorite.toBool());
 
         root.reset();
         StationsControllerSingleton::instance = nullptr;
+        FavoritesControllerSingleton::instance = nullptr;
     }
 };
 

@@ -221,13 +221,15 @@ void UiHarness::attach(QQmlEngine *engine)
         _store.get());
     if (!wait(_stations->loadCurated()).ok())
         qFatal("The built-in station list could not be read");
+    _favorites = std::make_unique<FavoritesController>(*_stations, _store.get());
     StationsControllerSingleton::instance = _stations.get();
+    FavoritesControllerSingleton::instance = _favorites.get();
     engine->rootContext()->setContextProperty(u"FakeDirectory"_s, _directory.get());
     _playlists = std::make_unique<FakePlaylists>();
     engine->rootContext()->setContextProperty(u"FakePlaylists"_s, _playlists.get());
 
     _fileDialogs = std::make_unique<FakeFileDialogs>();
-    _transfer = std::make_unique<FavoritesTransferUi>(*_stations, *_fileDialogs);
+    _transfer = std::make_unique<FavoritesTransferUi>(*_favorites, *_fileDialogs);
     FavoritesTransferUiSingleton::instance = _transfer.get();
     engine->rootContext()->setContextProperty(u"FakeFileDialogs"_s, _fileDialogs.get());
 }
@@ -239,6 +241,7 @@ void UiHarness::detach()
     if (_handler && _fake && _fake->hasPendingLoad())
         (void)wait(_handler->stop());
     StationsControllerSingleton::instance = nullptr;
+    FavoritesControllerSingleton::instance = nullptr;
     PlayerControllerSingleton::instance = nullptr;
     ThemeControllerForeign::controller = nullptr;
     SystemThemeForeign::systemTheme = nullptr;
@@ -246,6 +249,7 @@ void UiHarness::detach()
     // Users before what they use.
     _transfer.reset();
     _fileDialogs.reset();
+    _favorites.reset();
     _stations.reset();
     _playlists.reset();
     _directory.reset();

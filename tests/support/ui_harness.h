@@ -6,6 +6,7 @@
 #include "models/station.h"
 #include "platform/file_dialogs.h"
 #include "platform/system_theme.h"
+#include "state/favorites_controller.h"
 #include "state/favorites_transfer_ui.h"
 #include "state/player_controller.h"
 #include "state/stations_controller.h"
@@ -146,6 +147,7 @@ public:
 
     [[nodiscard]] LocalStore *store() const { return _store.get(); }
     [[nodiscard]] StationsController *stations() const { return _stations.get(); }
+    [[nodiscard]] FavoritesController *favorites() const { return _favorites.get(); }
     [[nodiscard]] PlayerController *player() const { return _player.get(); }
     [[nodiscard]] FakeFileDialogs *fileDialogs() const { return _fileDialogs.get(); }
 
@@ -163,6 +165,7 @@ private:
     std::unique_ptr<FakeDirectory> _directory;
     std::unique_ptr<FakePlaylists> _playlists;
     std::unique_ptr<StationsController> _stations;
+    std::unique_ptr<FavoritesController> _favorites;
     std::unique_ptr<FakeFileDialogs> _fileDialogs;
     std::unique_ptr<FavoritesTransferUi> _transfer;
 };

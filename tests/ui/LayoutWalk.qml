@@ -43,10 +43,10 @@ Item {
         property var customStation
 
         function initTestCase() {
-            StationsController.setFavorites([]);
+            FavoritesController.setFavorites([]);
             customForm.add("Δικό μου ράδιο", "http://127.0.0.1:9/live.mp3");
-            tryCompare(StationsController.favorites, "count", 1);
-            customStation = StationsController.favorites.get(0);
+            tryCompare(FavoritesController.favorites, "count", 1);
+            customStation = FavoritesController.favorites.get(0);
             verify(customStation.isCustom);
         }
 
@@ -57,8 +57,8 @@ Item {
             PlayerController.cancelSleepTimer();
             StationsController.setShowAll(false);
             StationsController.setQuery("");
-            StationsController.setFavorites([]);
-            StationsController.setCompactFavorites(false);
+            FavoritesController.setFavorites([]);
+            FavoritesController.setCompactFavorites(false);
             ThemeController.mode = ThemeController.System;
         }
 
@@ -285,11 +285,11 @@ Item {
             for (let i = 0; i < count - 1; ++i)
                 list.push(StationsController.curated.get(i));
             list.push(customStation);
-            StationsController.setFavorites(list);
-            compare(StationsController.favorites.count, count);
+            FavoritesController.setFavorites(list);
+            compare(FavoritesController.favorites.count, count);
         }
         function cardOf(index) {
-            const id = StationsController.favorites.get(index).id;
+            const id = FavoritesController.favorites.get(index).id;
             let found = null;
             tryVerify(() => (found = findChild(win.app, "card:" + id)) !== null, 3000, "card " + id);
             return found;
@@ -338,7 +338,7 @@ Item {
             },
             favoritesCompact: () => {
                 favorites(12);
-                StationsController.setCompactFavorites(true);
+                FavoritesController.setCompactFavorites(true);
                 home().currentTab = 0;
             },
             favoritesEditing: () => {
@@ -355,7 +355,7 @@ Item {
                 home().currentTab = 0;
                 press(findChild(win.app, "editButton"));
                 press(findChild(cardOf(0), "removeButton"));
-                compare(StationsController.favorites.count, 2);
+                compare(FavoritesController.favorites.count, 2);
                 // The undo action is a button labelled with the word in full.
                 tryVerify(() => {
                     const action = byText(win.contentItem, "Αναίρεση");
@@ -372,7 +372,7 @@ Item {
                 favorites(3);
                 home().currentTab = 0;
                 const sheet = findChild(win.app, "cardActionSheet");
-                sheet.station = StationsController.favorites.get(2); // the custom one: both actions
+                sheet.station = FavoritesController.favorites.get(2); // the custom one: both actions
                 sheet.open();
                 popup("cardActionSheet");
             },
@@ -383,7 +383,7 @@ Item {
                 FakeDirectory.setFailing();
                 home().currentTab = 1;
                 StationsController.setShowAll(true);
-                tryCompare(StationsController, "loadState", "error", 10000);
+                tryCompare(StationsController, "loadState", StationsController.Error, 10000);
             },
             stationsNothingFound: () => {
                 home().currentTab = 1;
@@ -424,11 +424,11 @@ Item {
                 for (let i = 0; i < 5; ++i)
                     file.push(StationsController.curated.get(i));
                 file.push(customStation);
-                StationsController.setFavorites(file);
+                FavoritesController.setFavorites(file);
                 home().currentTab = 0;
                 transferMenu().choose("exportFile");
                 tryVerify(() => FakeFileDialogs.savedText().indexOf(customStation.name) >= 0, 3000, "the export");
-                StationsController.setFavorites([StationsController.curated.get(0), StationsController.curated.get(1)]);
+                FavoritesController.setFavorites([StationsController.curated.get(0), StationsController.curated.get(1)]);
                 Snack.hide();
                 FakeFileDialogs.answerText(FakeFileDialogs.savedText());
                 transferMenu().choose("importFile");

@@ -22,7 +22,7 @@ Item {
         readonly property string nameError: "Δώσε ένα όνομα στον σταθμό"
 
         function init() {
-            StationsController.setFavorites([]);
+            FavoritesController.setFavorites([]);
             FakePlaylists.setAnswer("/list.pls", "[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:9/from-pls\n");
             FakePlaylists.setAnswer("/list.M3U", "#EXTM3U\n#EXTINF:-1,Test\nhttp://127.0.0.1:9/from-m3u\n");
             FakePlaylists.setAnswer("/empty.pls", "[playlist]\nNumberOfEntries=0\n");
@@ -44,7 +44,7 @@ Item {
         }
 
         function lastFavorite() {
-            const favorites = StationsController.favorites;
+            const favorites = FavoritesController.favorites;
             return favorites.get(favorites.count - 1);
         }
 
@@ -72,7 +72,7 @@ Item {
             // A rejected form saves nothing and stays open.
             verify(!sheet.busy);
             verify(sheet.opened);
-            compare(StationsController.favorites.count, 0);
+            compare(FavoritesController.favorites.count, 0);
         }
 
         function test_addResolvesAndPlays_data() {
@@ -98,7 +98,7 @@ Item {
             verify(!sheet.saveButton.enabled);
             tryCompare(sheet, "opened", false, 5000);
 
-            compare(StationsController.favorites.count, 1);
+            compare(FavoritesController.favorites.count, 1);
             const station = lastFavorite();
             compare(station.name, "Δικό μου");
             compare(station.streamUrl, data.stored || url);
@@ -117,7 +117,7 @@ Item {
             keyClick(Qt.Key_Return);
             tryCompare(sheet, "opened", false, 5000);
             wait(200);
-            compare(StationsController.favorites.count, 1);
+            compare(FavoritesController.favorites.count, 1);
             compare(FakePlaylists.requestCount("/slow.pls") - downloads, 1);
         }
 
@@ -137,7 +137,7 @@ Item {
             mouseClick(sheet.saveButton);
             sheet.close();
             tryCompare(sheet, "visible", false);
-            tryCompare(StationsController.favorites, "count", 1, 5000);
+            tryCompare(FavoritesController.favorites, "count", 1, 5000);
             compare(lastFavorite().streamUrl, "http://127.0.0.1:9/slow");
             // Neither played nor reopened.
             compare(PlayerController.current.name, "Άλλος");
@@ -145,10 +145,10 @@ Item {
         }
 
         function addThree() {
-            StationsController.toggleFavorite(StationsController.curated.get(0));
-            StationsController.addCustom(FakeAudio.station("Δικός"));
-            StationsController.toggleFavorite(StationsController.curated.get(1));
-            const custom = StationsController.favorites.get(1);
+            FavoritesController.toggleFavorite(StationsController.curated.get(0));
+            FavoritesController.addCustom(FakeAudio.station("Δικός"));
+            FavoritesController.toggleFavorite(StationsController.curated.get(1));
+            const custom = FavoritesController.favorites.get(1);
             return custom;
         }
 
@@ -176,8 +176,8 @@ Item {
             mouseClick(sheet.saveButton);
             tryCompare(sheet, "opened", false, 5000);
 
-            compare(StationsController.favorites.count, 3);
-            const edited = StationsController.favorites.get(1);
+            compare(FavoritesController.favorites.count, 3);
+            const edited = FavoritesController.favorites.get(1);
             compare(edited.id, custom.id);
             compare(edited.name, "Νέο όνομα");
             compare(edited.streamUrl, "http://127.0.0.1:9/new");

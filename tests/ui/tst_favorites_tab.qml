@@ -44,8 +44,8 @@ Item {
         property var tab: null
 
         function init() {
-            StationsController.setFavorites([]);
-            StationsController.setCompactFavorites(false);
+            FavoritesController.setFavorites([]);
+            FavoritesController.setCompactFavorites(false);
             Snack.hide();
             tab = createTemporaryObject(tabComponent, testRoot);
             reorderSpy.target = tab;
@@ -58,15 +58,15 @@ Item {
         }
         function favoriteIds() {
             const out = [];
-            for (let i = 0; i < StationsController.favorites.count; ++i)
-                out.push(StationsController.favorites.get(i).id);
+            for (let i = 0; i < FavoritesController.favorites.count; ++i)
+                out.push(FavoritesController.favorites.get(i).id);
             return out;
         }
         function setFavorites(count) {
             const list = [];
             for (let i = 0; i < count; ++i)
                 list.push(curated(i));
-            StationsController.setFavorites(list);
+            FavoritesController.setFavorites(list);
             return list.map(s => s.id);
         }
         function card(station) {
@@ -84,7 +84,7 @@ Item {
         }
         function drag(fromIndex, to) {
             const g = grid();
-            card(StationsController.favorites.get(fromIndex));
+            card(FavoritesController.favorites.get(fromIndex));
             waitForRendering(g);
             const start = cellCentre(fromIndex);
             mousePress(g, start.x, start.y);
@@ -112,7 +112,7 @@ Item {
             mouseClick(browse);
             compare(spy.count, 1);
 
-            StationsController.toggleFavorite(curated(0));
+            FavoritesController.toggleFavorite(curated(0));
             verify(!empty.visible);
             verify(grid().visible);
             card(curated(0));
@@ -131,7 +131,7 @@ Item {
         }
         function test_gridGeometryFollowsTheSize(data) {
             setFavorites(5);
-            StationsController.setCompactFavorites(data.compact);
+            FavoritesController.setCompactFavorites(data.compact);
             const first = card(curated(0));
             const last = card(curated(data.columns - 1));
             fuzzyCompare(first.mapToItem(tab, 0, 0).x, 16, 1e-6);
@@ -157,10 +157,10 @@ Item {
             ];
         }
         function test_gridTailScrollsWithTheCards(data) {
-            StationsController.setCompactFavorites(data.compact);
+            FavoritesController.setCompactFavorites(data.compact);
             setFavorites(data.count);
             const g = grid();
-            const last = card(StationsController.favorites.get(data.count - 1));
+            const last = card(FavoritesController.favorites.get(data.count - 1));
             const add = findChild(tab, "addStationCard");
             const banner = findChild(tab, "sponsorBanner");
             waitForRendering(g);
@@ -192,11 +192,11 @@ Item {
             compare(toggle.toolTip, "Μικρές κάρτες");
             verify(!toggle.selected);
             mouseClick(toggle);
-            verify(StationsController.compactFavorites);
+            verify(FavoritesController.compactFavorites);
             compare(toggle.toolTip, "Μεγάλες κάρτες");
             verify(toggle.selected);
             mouseClick(toggle);
-            verify(!StationsController.compactFavorites);
+            verify(!FavoritesController.compactFavorites);
             compare(toggle.toolTip, "Μικρές κάρτες");
         }
 
@@ -209,11 +209,11 @@ Item {
             verify(remove.visible);
             compare(remove.toolTip, "Αφαίρεση");
             mouseClick(remove);
-            compare(StationsController.favorites.count, 0);
+            compare(FavoritesController.favorites.count, 0);
             verify(!tab.editing);
             verify(findChild(tab, "favoritesEmpty").visible);
 
-            StationsController.toggleFavorite(curated(3));
+            FavoritesController.toggleFavorite(curated(3));
             verify(!tab.editing);
             compare(findChild(tab, "editButton").text, "Επεξεργασία");
             verify(!findChild(card(curated(3)), "removeButton").visible);
@@ -234,7 +234,7 @@ Item {
             verify(snacks._shown);
             compare(snacks._action.label, "Αναίρεση");
             for (const i of data.removeAlso)
-                StationsController.toggleFavorite(curated(i));
+                FavoritesController.toggleFavorite(curated(i));
             snacks._action.run();
             compare(favoriteIds(), data.expected.map(i => curated(i).id));
         }
@@ -243,8 +243,8 @@ Item {
             setFavorites(2);
             // A stream address is stored as it stands, without a download.
             customForm.add("Δικό μου ράδιο", "http://127.0.0.1:9/live.mp3");
-            tryCompare(StationsController.favorites, "count", 3);
-            const custom = StationsController.favorites.get(2);
+            tryCompare(FavoritesController.favorites, "count", 3);
+            const custom = FavoritesController.favorites.get(2);
             verify(custom.isCustom);
             startEditing();
             mouseClick(findChild(card(custom), "removeButton"));
@@ -321,7 +321,7 @@ Item {
 
         function test_cardFollowsThePlayer() {
             const station = FakeAudio.station("Κάρτα");
-            StationsController.setFavorites([curated(0), station]);
+            FavoritesController.setFavorites([curated(0), station]);
             const c = card(station);
             const surface = findChild(c, "cardSurface");
             const badge = findChild(c, "equalizerBadge");
@@ -379,7 +379,7 @@ Item {
         }
         function test_secondLine(data) {
             const station = data.station();
-            StationsController.setFavorites([station]);
+            FavoritesController.setFavorites([station]);
             compare(findChild(card(station), "cardSecondLine").text, data.text);
         }
 
@@ -388,7 +388,7 @@ Item {
             const list = [];
             for (let i = 0; i < n; ++i)
                 list.push(curated(i));
-            StationsController.setFavorites(list);
+            FavoritesController.setFavorites(list);
             for (let i = 0; i < Math.min(n, 12); ++i) {
                 const s = list[i];
                 grid().positionViewAtIndex(i, GridView.Contain);

@@ -30,7 +30,7 @@ Item {
         property var host: null
 
         function init() {
-            StationsController.setFavorites([]);
+            FavoritesController.setFavorites([]);
             Snack.hide();
             host = createTemporaryObject(hostComponent, testRoot);
         }
@@ -46,8 +46,8 @@ Item {
         }
         function favoriteIds() {
             const out = [];
-            for (let i = 0; i < StationsController.favorites.count; ++i)
-                out.push(StationsController.favorites.get(i).id);
+            for (let i = 0; i < FavoritesController.favorites.count; ++i)
+                out.push(FavoritesController.favorites.get(i).id);
             return out;
         }
         function snackText() {
@@ -55,15 +55,15 @@ Item {
         }
         // The file text for `stations`, written by the export flow.
         function fileOf(stations) {
-            const before = StationsController.favorites.count;
+            const before = FavoritesController.favorites.count;
             const kept = [];
             for (let i = 0; i < before; ++i)
-                kept.push(StationsController.favorites.get(i));
-            StationsController.setFavorites(stations);
+                kept.push(FavoritesController.favorites.get(i));
+            FavoritesController.setFavorites(stations);
             FavoritesTransferUi.exportFile(host);
             tryVerify(() => snackText().length > 0);
             Snack.hide();
-            StationsController.setFavorites(kept);
+            FavoritesController.setFavorites(kept);
             return FakeFileDialogs.savedText();
         }
         function openedSheet() {
@@ -91,7 +91,7 @@ Item {
             const stations = [];
             for (let i = 0; i < data.count; ++i)
                 stations.push(curated(i));
-            StationsController.setFavorites(stations);
+            FavoritesController.setFavorites(stations);
             if (data.answer === "failure")
                 FakeFileDialogs.answerFailure();
             else if (data.answer === "cancel")
@@ -112,7 +112,7 @@ Item {
         }
 
         function test_importOfTheOwnFavorites() {
-            StationsController.setFavorites([curated(0), curated(1), curated(2)]);
+            FavoritesController.setFavorites([curated(0), curated(1), curated(2)]);
             const sheet = importText(fileOf([curated(0), curated(1), curated(2)]));
             compare(part(sheet, "importTitle").text, "Βρέθηκαν 3 σταθμοί");
             compare(part(sheet, "importNewLine").text, "0 νέοι · 3 υπάρχουν ήδη");
@@ -152,7 +152,7 @@ Item {
 
         function test_addAppendsOnlyTheNewInFileOrder() {
             const text = fileOf([curated(3), curated(1), curated(2), curated(3)]);
-            StationsController.setFavorites([curated(0), curated(1)]);
+            FavoritesController.setFavorites([curated(0), curated(1)]);
             const sheet = importText(text);
             compare(part(sheet, "importTitle").text, "Βρέθηκαν 4 σταθμοί");
             // A repeat inside the file counts as already there.
@@ -169,7 +169,7 @@ Item {
         function test_replaceThenUndoRestoresExactly() {
             const text = fileOf([curated(5), curated(6)]);
             const mine = [curated(2), curated(0), curated(1)];
-            StationsController.setFavorites(mine);
+            FavoritesController.setFavorites(mine);
             const sheet = importText(text);
             mouseClick(part(sheet, "importReplaceButton"));
             tryVerify(() => host.importSheet === null);
@@ -223,14 +223,14 @@ Item {
 
         function test_qrWithTwoOfFiveMissing() {
             StationsController.setShowAll(true);
-            tryCompare(StationsController, "loadState", "loaded", 5000);
+            tryCompare(StationsController, "loadState", StationsController.Loaded, 5000);
             const directoryStation = StationsController.extra.get(0);
             StationsController.setShowAll(false);
             verify(directoryStation.id.startsWith("rb:"));
-            StationsController.setFavorites([curated(0), FakeAudio.station("άγνωστος"), directoryStation,
+            FavoritesController.setFavorites([curated(0), FakeAudio.station("άγνωστος"), directoryStation,
                                              curated(1), FakeAudio.station("χαμένος")]);
             const payload = FavoritesTransferUi.favoritesPayload();
-            StationsController.setFavorites([curated(1)]);
+            FavoritesController.setFavorites([curated(1)]);
 
             FavoritesTransferUi.importQr(host, payload);
             const sheet = openedSheet();
@@ -246,7 +246,7 @@ Item {
         }
 
         function test_scanScreenHintAndOneAcceptance() {
-            StationsController.setFavorites([curated(0), curated(1)]);
+            FavoritesController.setFavorites([curated(0), curated(1)]);
             const payload = FavoritesTransferUi.favoritesPayload();
             const screen = createTemporaryObject(scanComponent, testRoot);
             const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"accepted\" }", testRoot);

@@ -27,8 +27,8 @@ Item {
                 PlayerController.toggleMute();
             PlayerController.cancelSleepTimer();
             const station = FakeAudio.station("Μεγάλος");
-            if (StationsController.isFavorite(station))
-                StationsController.toggleFavorite(station);
+            if (FavoritesController.isFavorite(station))
+                FavoritesController.toggleFavorite(station);
             PlayerController.play(station);
             FakeAudio.completeLoad();
             tryCompare(PlayerController, "status", PlayerController.Playing);
@@ -185,7 +185,7 @@ Item {
             tryCompare(favorite, "toolTip", "Αφαίρεση από αγαπημένα");
             compare(favorite.iconName, "star");
             compare(favorite.iconColor, Qt.color("#ffb300"));
-            verify(StationsController.isFavorite(PlayerController.current));
+            verify(FavoritesController.isFavorite(PlayerController.current));
             compare(PlayerController.status, PlayerController.Playing);
 
             const mute = child("muteRoundAction");

@@ -33,8 +33,8 @@ Item {
             tryCompare(PlayerController, "status", PlayerController.Stopped);
             for (const name of ["Πρώτος", "Δεύτερος"]) {
                 const station = FakeAudio.station(name);
-                if (StationsController.isFavorite(station))
-                    StationsController.toggleFavorite(station);
+                if (FavoritesController.isFavorite(station))
+                    FavoritesController.toggleFavorite(station);
             }
         }
 
@@ -105,7 +105,7 @@ Item {
             compare(star.iconName, "star_border");
             compare(star.iconColor, Theme.scheme.outline);
             mouseClick(star);
-            verify(StationsController.isFavorite(rows.first.station));
+            verify(FavoritesController.isFavorite(rows.first.station));
             tryCompare(star, "toolTip", "Αφαίρεση από αγαπημένα");
             compare(star.iconName, "star");
             compare(star.iconColor, Qt.color("#ffb300"));

@@ -27,9 +27,18 @@ Item {
         name: "StationsTab"
         when: windowShown
 
-        // Roles of the tab's rows (StationsTabRows).
-        readonly property int kindRole: Qt.UserRole + 1
-        readonly property int stationIdRole: Qt.UserRole + 3
+        // Roles of the tab's rows (StationListModel.Role), and the names the checks give the kinds.
+        readonly property int kindRole: StationListModel.KindRole
+        readonly property int stationIdRole: StationListModel.IdRole
+        readonly property var kindNames: ({
+            [StationListModel.Station]: "station",
+            [StationListModel.ShowAll]: "showAll",
+            [StationListModel.Empty]: "empty",
+            [StationListModel.Header]: "header",
+            [StationListModel.Loading]: "loading",
+            [StationListModel.Error]: "error",
+            [StationListModel.Spacer]: "spacer"
+        })
 
         SignalSpy {
             id: changedSpy
@@ -56,7 +65,7 @@ Item {
             const rows = [];
             for (let row = 0; row < model.rowCount(); ++row) {
                 const index = model.index(row, 0);
-                const kind = model.data(index, kindRole);
+                const kind = kindNames[model.data(index, kindRole)];
                 rows.push(kind === "station" ? model.data(index, stationIdRole) : kind);
             }
             return rows;
@@ -99,7 +108,7 @@ Item {
             compare(subtitle.text, "Χιλιάδες ακόμα σταθμοί από το Radio Browser");
             mouseClick(rowFind(tab, "showAllSwitch"));
             verify(StationsController.showAll);
-            waitForLoadState("loaded");
+            waitForLoadState(StationsController.Loaded);
             compare(subtitle.text, "+20 σταθμοί από το Radio Browser");
             // The count is of all directory stations, whatever the search.
             type(tab.searchField, "xyz");
@@ -229,7 +238,7 @@ Item {
             compare(empty.message, "Άνοιξε το «Όλοι οι σταθμοί» για\nπερισσότερα αποτελέσματα.");
             verify(findChild(empty, "addStreamButton").visible);
             StationsController.setShowAll(true);
-            waitForLoadState("loaded");
+            waitForLoadState(StationsController.Loaded);
             waitForRendering(tab.list);
             empty = rowFind(tab, "noStations");
             compare(empty.message, "Δοκίμασε άλλη αναζήτηση ή κατηγορία.");
@@ -246,7 +255,7 @@ Item {
             const tab = createTab();
             StationsController.setShowAll(data.showAll);
             type(tab.searchField, "xyz");
-            waitForLoadState("loaded");
+            waitForLoadState(StationsController.Loaded);
             const sheet = tab.openCustomStationSheet();
             sheet.destroyOnClose = false;
             tryCompare(sheet, "opened", true);
@@ -266,14 +275,14 @@ Item {
             type(tab.searchField, "xyz");
             StationsController.setShowAll(true);
             StationsController.requestLoadAll(true);
-            compare(StationsController.loadState, "loading");
+            compare(StationsController.loadState, StationsController.Loading);
             compare(rowsOf(tab), ["showAll", "header", "loading", "spacer"]);
             waitForRendering(tab.list);
             verify(rowFind(tab, "directoryLoading"));
             verify(!rowFind(tab, "noStations"));
             // The count is left out while the known list has no match.
             compare(rowFind(tab, "sectionCount").visible, false);
-            waitForLoadState("loaded");
+            waitForLoadState(StationsController.Loaded);
             compare(rowsOf(tab), ["showAll", "empty", "spacer"]);
         }
 
@@ -282,7 +291,7 @@ Item {
             FakeDirectory.setFailing();
             StationsController.setShowAll(true);
             StationsController.requestLoadAll(true);
-            waitForLoadState("error");
+            waitForLoadState(StationsController.Error);
             waitForRendering(tab.list);
             let rows = rowsOf(tab);
             compare(rows[1], StationsController.curated.get(0).id);
@@ -300,10 +309,10 @@ Item {
             FakeDirectory.setStations(3, 300);
             const before = FakeDirectory.requestCount();
             mouseClick(rowFind(tab, "retryButton"));
-            compare(StationsController.loadState, "loading");
+            compare(StationsController.loadState, StationsController.Loading);
             // The curated rows stay while the directory loads again.
             compare(rowsOf(tab)[1], StationsController.curated.get(0).id);
-            waitForLoadState("loaded");
+            waitForLoadState(StationsController.Loaded);
             compare(FakeDirectory.requestCount(), before + 1);
             rows = rowsOf(tab);
             compare(rows.length, 1 + StationsController.curated.count + 1 + 3 + 1);
@@ -335,7 +344,7 @@ Item {
             FakeDirectory.setStations(300);
             const tab = createTab();
             StationsController.setShowAll(true);
-            waitForLoadState("loaded");
+            waitForLoadState(StationsController.Loaded);
             tab.list.contentY = 4000;
             waitForRendering(tab.list);
             const starScale = tile => findChild(tile, "favoriteStar").contentItem.children[0].scale;
@@ -358,7 +367,7 @@ Item {
                     compare(tile.objectName, "station:" + row.station.id);
                     compare(findChild(tile, "stationName").text, row.station.name);
                     const star = findChild(tile, "favoriteStar");
-                    compare(star.iconName, StationsController.isFavorite(row.station) ? "star" : "star_border");
+                    compare(star.iconName, FavoritesController.isFavorite(row.station) ? "star" : "star_border");
                     compare(starScale(tile), 1, row.station.id);
                 }
             };
@@ -437,7 +446,7 @@ Item {
             FakeDirectory.setFailing();
             StationsController.setShowAll(true);
             StationsController.requestLoadAll(true);
-            waitForLoadState("error");
+            waitForLoadState(StationsController.Error);
             const list = tab.list;
             waitForRendering(list);
             for (let round = 0; round < 4; ++round) {
@@ -451,7 +460,7 @@ Item {
             const offset = list.contentY;
             FakeDirectory.setStations(3, 1500);
             mouseClick(retry);
-            compare(StationsController.loadState, "loading");
+            compare(StationsController.loadState, StationsController.Loading);
             waitForRendering(list);
             wait(50);
             compare(list.contentY, offset);
@@ -459,7 +468,7 @@ Item {
             compare(loading.height, errorHeight);
             const spot = loading.mapToItem(list, 0, 0);
             verify(at.y > spot.y && at.y < spot.y + loading.height, "the progress row lies where the button was");
-            waitForLoadState("loaded");
+            waitForLoadState(StationsController.Loaded);
         }
     }
 }

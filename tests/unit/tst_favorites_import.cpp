@@ -1,5 +1,5 @@
 #include "cpu_timer.h"
-#include "state/stations_controller.h"
+#include "state/favorites_controller.h"
 
 #include <QTest>
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QFETCH(QList<Station>, existing);
         QFETCH(QList<Station>, incoming);
         QFETCH(QStringList, kept);
-        QCOMPARE(idsOf(StationsController::_without(existing, incoming)), kept);
+        QCOMPARE(idsOf(FavoritesController::without(existing, incoming)), kept);
     }
 
     void hundredThousandStations()
@@ -78,7 +78,7 @@ private Q_SLOTS:
                                   : custom(u"c%1"_s.arg(i), u"http://s/%1"_s.arg(i)));
         }
         const test::CpuTimer cpu;
-        const QList<Station> kept = StationsController::_without(existing, incoming + incoming);
+        const QList<Station> kept = FavoritesController::without(existing, incoming + incoming);
         const qint64 used = cpu.elapsedMs();
         QCOMPARE(kept.size(), count);
         QVERIFY2(used < 3000, qPrintable(u"%1 ms of CPU"_s.arg(used)));

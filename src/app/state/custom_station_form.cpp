@@ -17,7 +17,7 @@ namespace {
 
 // Runs outside the form: the sheet may be dismissed while the playlist downloads, and the
 // station must still be stored then.
-QCoro::Task<void> resolveAndStore(QPointer<CustomStationForm> form, QPointer<StationsController> stations,
+QCoro::Task<void> resolveAndStore(QPointer<CustomStationForm> form, QPointer<FavoritesController> favorites,
     QString name, QString url, std::optional<QString> id, PlaylistResolver::Options options)
 {
     // A client of its own for each save, living as long as the download.
@@ -26,11 +26,11 @@ QCoro::Task<void> resolveAndStore(QPointer<CustomStationForm> form, QPointer<Sta
     const QString streamUrl = co_await resolver.resolve(url);
     const Station station = Station::custom(name, streamUrl, id);
     const bool added = !id.has_value();
-    if (stations) {
+    if (favorites) {
         if (added)
-            stations->addCustom(station);
+            favorites->addCustom(station);
         else
-            stations->updateCustom(station);
+            favorites->updateCustom(station);
     }
     if (form)
         Q_EMIT form->saved(station, added);
@@ -42,12 +42,12 @@ CustomStationForm::CustomStationForm(QObject *parent)
     : QObject(parent)
 { }
 
-void CustomStationForm::setStations(StationsController *stations)
+void CustomStationForm::setFavorites(FavoritesController *favorites)
 {
-    if (stations == _stations)
+    if (favorites == _favorites)
         return;
-    _stations = stations;
-    Q_EMIT stationsChanged();
+    _favorites = favorites;
+    Q_EMIT favoritesChanged();
 }
 
 QString CustomStationForm::validateName(const QString &text)
@@ -79,7 +79,7 @@ void CustomStationForm::_save(const QString &name, const QString &url, std::opti
         return;
     _busy = true;
     Q_EMIT busyChanged();
-    resolveAndStore(this, _stations, name.trimmed(), url.trimmed(), std::move(id), _resolverOptions);
+    resolveAndStore(this, _favorites, name.trimmed(), url.trimmed(), std::move(id), _resolverOptions);
 }
 
 } // namespace brizolet

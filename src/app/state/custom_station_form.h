@@ -2,7 +2,7 @@
 
 #include "data/playlist_resolver.h"
 #include "models/station.h"
-#include "state/stations_controller.h"
+#include "state/favorites_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,15 +19,16 @@ namespace brizolet {
 class CustomStationForm : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(brizolet::StationsController *stations READ stations WRITE setStations NOTIFY stationsChanged)
+    Q_PROPERTY(
+        brizolet::FavoritesController *favorites READ favorites WRITE setFavorites NOTIFY favoritesChanged)
     /// On from the first save that passed the checks; a form saves once.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
     explicit CustomStationForm(QObject *parent = nullptr);
 
-    [[nodiscard]] StationsController *stations() const { return _stations; }
-    void setStations(StationsController *stations);
+    [[nodiscard]] FavoritesController *favorites() const { return _favorites; }
+    void setFavorites(FavoritesController *favorites);
     [[nodiscard]] bool busy() const { return _busy; }
     /// How playlist links are fetched; tests shorten the time limit.
     void setResolverOptions(PlaylistResolver::Options options) { _resolverOptions = options; }
@@ -46,7 +47,7 @@ public:
     Q_INVOKABLE void update(const QString &name, const QString &url, const brizolet::Station &editing);
 
 Q_SIGNALS:
-    void stationsChanged();
+    void favoritesChanged();
     void busyChanged();
     /// The station is stored; `added` tells a new station from an edit.
     void saved(const brizolet::Station &station, bool added);
@@ -54,7 +55,7 @@ Q_SIGNALS:
 private:
     void _save(const QString &name, const QString &url, std::optional<QString> id);
 
-    QPointer<StationsController> _stations;
+    QPointer<FavoritesController> _favorites;
     bool _busy = false;
     PlaylistResolver::Options _resolverOptions;
 };

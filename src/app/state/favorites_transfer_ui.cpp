@@ -16,7 +16,7 @@ const QString FavoritesTransferUi::suggestedFileName = u"boulaki-favorites.json"
 const QString FavoritesTransferUi::notAFavoritesFile = u"Αυτό το αρχείο δεν έχει αγαπημένα του Μπουλακιού"_s;
 const QString FavoritesTransferUi::exportFailed = u"Η εξαγωγή δεν έγινε"_s;
 
-ImportPending::ImportPending(StationsController &stations, QObject *parent)
+ImportPending::ImportPending(FavoritesController &stations, QObject *parent)
     : QObject(parent)
     , _stations(stations)
 { }
@@ -57,7 +57,7 @@ void ImportPending::finish(ImportResult result)
     Q_EMIT readyChanged();
 }
 
-FavoritesTransferUi::FavoritesTransferUi(StationsController &stations, FileDialogs &dialogs, QObject *parent)
+FavoritesTransferUi::FavoritesTransferUi(FavoritesController &stations, FileDialogs &dialogs, QObject *parent)
     : QObject(parent)
     , _stations(stations)
     , _dialogs(dialogs)

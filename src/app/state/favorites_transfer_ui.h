@@ -3,7 +3,7 @@
 #include "models/import_result.h"
 #include "models/station.h"
 #include "platform/file_dialogs.h"
-#include "state/stations_controller.h"
+#include "state/favorites_controller.h"
 
 #include <QList>
 #include <QObject>
@@ -29,7 +29,7 @@ class ImportPending : public QObject {
 
 public:
     /// The controller is not owned and must outlive this object.
-    explicit ImportPending(StationsController &stations, QObject *parent = nullptr);
+    explicit ImportPending(FavoritesController &stations, QObject *parent = nullptr);
 
     [[nodiscard]] bool ready() const { return _ready; }
     [[nodiscard]] int missing() const { return _result.missing(); }
@@ -50,7 +50,7 @@ Q_SIGNALS:
     void readyChanged();
 
 private:
-    StationsController &_stations;
+    FavoritesController &_stations;
     bool _ready = false;
     ImportResult _result;
     std::optional<QList<Station>> _replaced;
@@ -70,7 +70,7 @@ public:
     static const QString exportFailed;
 
     /// Neither collaborator is owned; both must outlive this object.
-    FavoritesTransferUi(StationsController &stations, FileDialogs &dialogs, QObject *parent = nullptr);
+    FavoritesTransferUi(FavoritesController &stations, FileDialogs &dialogs, QObject *parent = nullptr);
 
     Q_INVOKABLE void exportFile(QObject *context);
     Q_INVOKABLE void importFile(QObject *context);
@@ -107,7 +107,7 @@ Q_SIGNALS:
 private:
     void _offer(const QPointer<QObject> &context, ImportPending *pending);
 
-    StationsController &_stations;
+    FavoritesController &_stations;
     FileDialogs &_dialogs;
 };
 

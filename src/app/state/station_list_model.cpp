@@ -1,11 +1,6 @@
 #include "state/station_list_model.h"
 
-#include <QHash>
-#include <QSet>
-
 #include <algorithm>
-
-using namespace Qt::StringLiterals;
 
 namespace brizolet {
 
@@ -24,15 +19,11 @@ bool sameContent(const Station &a, const Station &b)
         && x.logoAsset == y.logoAsset && x.source == y.source;
 }
 
-bool hasRepeatedIds(const QList<Station> &stations, QHash<QString, qsizetype> *positions)
+bool sameIds(const QList<Station> &a, const QList<Station> &b)
 {
-    positions->reserve(stations.size());
-    for (qsizetype i = 0; i < stations.size(); ++i) {
-        if (positions->contains(stations.at(i).id()))
-            return true;
-        positions->insert(stations.at(i).id(), i);
-    }
-    return false;
+    return a.size() == b.size()
+        && std::equal(a.cbegin(), a.cend(), b.cbegin(),
+            [](const Station &x, const Station &y) { return &x.id() == &y.id() || x.id() == y.id(); });
 }
 
 } // namespace
@@ -73,12 +64,14 @@ QVariant StationListModel::data(const QModelIndex &index, int role) const
         return station.logoAsset().value_or(QString());
     case IsCustomRole:
         return station.isCustom();
+    case KindRole:
+        return QVariant::fromValue(RowKind::Station);
     default:
         return {};
     }
 }
 
-QHash<int, QByteArray> StationListModel::roleNames() const
+QHash<int, QByteArray> StationListModel::stationRoleNames()
 {
     return {
         { StationRole, "station" },
@@ -91,7 +84,13 @@ QHash<int, QByteArray> StationListModel::roleNames() const
         { LogoUrlRole, "logoUrl" },
         { LogoAssetRole, "logoAsset" },
         { IsCustomRole, "isCustom" },
+        { KindRole, "kind" },
     };
+}
+
+QHash<int, QByteArray> StationListModel::roleNames() const
+{
+    return stationRoleNames();
 }
 
 Station StationListModel::get(int row) const
@@ -99,129 +98,73 @@ Station StationListModel::get(int row) const
     return row >= 0 && row < _rows.size() ? _rows.at(row) : Station();
 }
 
-void StationListModel::_reset(const QList<Station> &stations)
-{
-    beginResetModel();
-    _rows = stations;
-    endResetModel();
-}
-
-bool StationListModel::_moveOne(const QList<qsizetype> &newPositions)
-{
-    // The kept rows are a permutation of 0..n-1 here (positions among the kept rows).
-    const qsizetype n = newPositions.size();
-    qsizetype first = 0;
-    while (first < n && newPositions.at(first) == first)
-        ++first;
-    qsizetype last = n - 1;
-    while (last > first && newPositions.at(last) == last)
-        --last;
-    if (first >= last)
-        return false;
-    // Row `first` goes down to `last`, everything between moving up by one ...
-    bool down = newPositions.at(first) == last;
-    for (qsizetype i = first + 1; down && i <= last; ++i)
-        down = newPositions.at(i) == i - 1;
-    if (down) {
-        beginMoveRows({}, int(first), int(first), {}, int(last + 1));
-        _rows.move(first, last);
-        endMoveRows();
-        return true;
-    }
-    // ... or row `last` goes up to `first`, everything between moving down by one.
-    bool up = newPositions.at(last) == first;
-    for (qsizetype i = first; up && i < last; ++i)
-        up = newPositions.at(i) == i + 1;
-    if (up) {
-        beginMoveRows({}, int(last), int(last), {}, int(first));
-        _rows.move(last, first);
-        endMoveRows();
-        return true;
-    }
-    return false;
-}
-
 void StationListModel::setStations(const QList<Station> &stations)
 {
-    // The usual case on a redraw: the very same records.
-    if (stations.size() == _rows.size()
-        && std::equal(stations.cbegin(), stations.cend(), _rows.cbegin(),
-            [](const Station &a, const Station &b) { return &a.id() == &b.id(); }))
-        return;
-
-    const qsizetype oldCount = _rows.size();
-    const auto finish = [&] {
-        if (_rows.size() != oldCount)
-            Q_EMIT countChanged();
-    };
-
-    // Rows are matched by id; should ids repeat, on either side, the list is simply reset.
-    QHash<QString, qsizetype> newIndex;
-    const bool newUnique = !hasRepeatedIds(stations, &newIndex);
-    if (!_uniqueIds || !newUnique) {
-        _reset(stations);
-        _uniqueIds = newUnique;
-        return finish();
-    }
-
-    // 1. Rows that go, in runs, from the end so that row numbers ahead stay valid; the new
-    // position of each row that stays is noted on the way.
-    QList<qsizetype> order; // new position of each kept row, filled back to front
-    order.reserve(_rows.size());
-    for (qsizetype row = _rows.size() - 1; row >= 0;) {
-        if (const auto it = newIndex.constFind(_rows.at(row).id()); it != newIndex.cend()) {
-            order.append(*it);
-            --row;
-            continue;
+    if (sameIds(_rows, stations)) {
+        for (qsizetype row = 0; row < _rows.size(); ++row) {
+            const bool changed = !sameContent(_rows.at(row), stations.at(row));
+            _rows[row] = stations.at(row);
+            if (changed)
+                Q_EMIT dataChanged(index(int(row)), index(int(row)));
         }
-        const qsizetype last = row;
-        while (row >= 0 && !newIndex.contains(_rows.at(row).id()))
-            --row;
-        beginRemoveRows({}, int(row + 1), int(last));
-        _rows.remove(row + 1, last - row);
+        return;
+    }
+    const qsizetype before = _rows.size();
+    if (!_rows.isEmpty()) {
+        beginRemoveRows({}, 0, int(_rows.size() - 1));
+        _rows.clear();
         endRemoveRows();
     }
-    std::reverse(order.begin(), order.end());
-
-    // 2. The rows that stay must already be in the new order, or get there by one move.
-    if (!std::is_sorted(order.cbegin(), order.cend())) {
-        QList<qsizetype> sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        QList<qsizetype> rank; // position of each kept row among the kept rows in the new order
-        rank.reserve(order.size());
-        for (qsizetype position : std::as_const(order))
-            rank.append(std::lower_bound(sorted.cbegin(), sorted.cend(), position) - sorted.cbegin());
-        if (!_moveOne(rank)) {
-            _reset(stations);
-            return finish();
-        }
-    }
-
-    // 3. New rows, in runs, and updates of rows whose record changed.
-    qsizetype row = 0;
-    for (qsizetype i = 0; i < stations.size();) {
-        if (row < _rows.size() && _rows.at(row).id() == stations.at(i).id()) {
-            if (!sameContent(_rows.at(row), stations.at(i))) {
-                _rows[row] = stations.at(i);
-                const QModelIndex changed = index(int(row));
-                Q_EMIT dataChanged(changed, changed);
-            } else {
-                _rows[row] = stations.at(i);
-            }
-            ++row;
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < stations.size() && (row >= _rows.size() || _rows.at(row).id() != stations.at(i).id()))
-            ++i;
-        beginInsertRows({}, int(row), int(row + (i - start) - 1));
-        _rows.insert(row, i - start, Station());
-        std::copy(stations.cbegin() + start, stations.cbegin() + i, _rows.begin() + row);
+    if (!stations.isEmpty()) {
+        beginInsertRows({}, 0, int(stations.size() - 1));
+        _rows = stations;
         endInsertRows();
-        row += i - start;
     }
-    finish();
+    if (_rows.size() != before)
+        Q_EMIT countChanged();
+}
+
+void StationListModel::insert(qsizetype position, const QList<Station> &stations)
+{
+    Q_ASSERT(position >= 0 && position <= _rows.size());
+    if (stations.isEmpty())
+        return;
+    beginInsertRows({}, int(position), int(position + stations.size() - 1));
+    _rows.insert(position, stations.size(), Station());
+    std::copy(stations.cbegin(), stations.cend(), _rows.begin() + position);
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void StationListModel::removeAt(qsizetype position)
+{
+    Q_ASSERT(position >= 0 && position < _rows.size());
+    beginRemoveRows({}, int(position), int(position));
+    _rows.removeAt(position);
+    endRemoveRows();
+    Q_EMIT countChanged();
+}
+
+void StationListModel::move(qsizetype from, qsizetype to)
+{
+    Q_ASSERT(from >= 0 && from < _rows.size() && to >= 0 && to < _rows.size());
+    if (from == to)
+        return;
+    // Qt names the row the moved one goes before, counted in the list as it was.
+    [[maybe_unused]] const bool valid
+        = beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
+    Q_ASSERT(valid);
+    _rows.move(from, to);
+    endMoveRows();
+}
+
+void StationListModel::replace(qsizetype position, const Station &station)
+{
+    Q_ASSERT(position >= 0 && position < _rows.size());
+    const bool changed = !sameContent(_rows.at(position), station);
+    _rows[position] = station;
+    if (changed)
+        Q_EMIT dataChanged(index(int(position)), index(int(position)));
 }
 
 } // namespace brizolet

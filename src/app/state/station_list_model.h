@@ -8,13 +8,13 @@
 
 namespace brizolet {
 
-/// One list of stations for a QML view. A new list is applied as the fewest row changes it can
-/// find: rows that stay are neither rebuilt nor reset, so a view keeps its delegates and scroll
-/// position while the search text narrows or widens the list, or a favorite moves.
+/// One list of stations for QML views, as its owner changes it: a station comes, goes or moves
+/// as that row alone, so a view keeps the delegates of the rows that stay. Filtered views of it
+/// are StationFilterModel.
 class StationListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Lists of stations come from StationsController")
+    QML_UNCREATABLE("Lists of stations come from the stations and favorites controllers")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -29,35 +29,43 @@ public:
         LogoUrlRole,
         LogoAssetRole,
         IsCustomRole,
+        /// What the row is (RowKind); Station for every row of this model.
+        KindRole,
     };
     Q_ENUM(Role)
+
+    /// The kinds of row a list of a station screen mixes with its stations.
+    enum class RowKind { Station, ShowAll, Empty, Header, Loading, Error, Spacer };
+    Q_ENUM(RowKind)
 
     explicit StationListModel(QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    /// The role names of every station list, and of lists that mix other rows with them.
+    [[nodiscard]] static QHash<int, QByteArray> stationRoleNames();
 
     [[nodiscard]] int count() const { return int(_rows.size()); }
     [[nodiscard]] const QList<Station> &stations() const { return _rows; }
     /// The station of a row; an empty station outside the list.
     [[nodiscard]] Q_INVOKABLE brizolet::Station get(int row) const;
 
-    /// Shows `stations`: removals, insertions and at most one move, or a reset when the change is
-    /// more tangled than that (or ids repeat). Rows whose station changed content are updated.
+    /// Shows `stations`. The same ids in the same order update only the rows whose record
+    /// changed; any other list replaces the rows (a removal and an insertion, never a reset, so
+    /// that views built over this model keep their other rows).
     void setStations(const QList<Station> &stations);
+    void insert(qsizetype position, const QList<Station> &stations);
+    void removeAt(qsizetype position);
+    /// Moves the row at `from` so that it ends at `to`; both must be rows of the list.
+    void move(qsizetype from, qsizetype to);
+    void replace(qsizetype position, const Station &station);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    void _reset(const QList<Station> &stations);
-    /// Moves one row when that alone puts the kept rows into the new order.
-    bool _moveOne(const QList<qsizetype> &newPositions);
-
     QList<Station> _rows;
-    /// Whether every id occurs once in _rows.
-    bool _uniqueIds = true;
 };
 
 } // namespace brizolet

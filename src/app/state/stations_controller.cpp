@@ -13,119 +13,18 @@ using namespace Qt::StringLiterals;
 
 namespace brizolet {
 
-namespace {
-
-const QString athens = u"Αθήνα"_s;
-const QString thessaloniki = u"Θεσσαλονίκη"_s;
-
-qsizetype indexOfId(const QList<Station> &stations, const QString &id)
-{
-    const auto it = std::find_if(
-        stations.cbegin(), stations.cend(), [&](const Station &station) { return station.id() == id; });
-    return it == stations.cend() ? -1 : it - stations.cbegin();
-}
-
-// The duplicate rule of imports: the same id, or two custom stations with one stream address.
-class ImportedKeys {
-public:
-    [[nodiscard]] bool contains(const Station &station) const
-    {
-        return _ids.contains(station.id())
-            || (station.isCustom() && _customStreams.contains(station.streamUrl()));
-    }
-    void insert(const Station &station)
-    {
-        _ids.insert(station.id());
-        if (station.isCustom())
-            _customStreams.insert(station.streamUrl());
-    }
-
-private:
-    QSet<QString> _ids;
-    QSet<QString> _customStreams;
-};
-
-} // namespace
-
-// Categories
-
-StationCategory::StationCategory()
-    : StationCategory(Kind::all, u"Όλα"_s)
-{ }
-
-StationCategory::StationCategory(Kind kind, QString label, QString genre)
-    : _kind(kind)
-    , _label(std::move(label))
-    , _genre(std::move(genre))
-{ }
-
-bool StationCategory::matches(const Station &station) const
-{
-    switch (_kind) {
-    case Kind::all:
-        return true;
-    case Kind::genre:
-        return station.genres().contains(_genre);
-    case Kind::thessaloniki:
-        return station.city() == thessaloniki;
-    case Kind::region:
-        return station.city() && *station.city() != athens && *station.city() != thessaloniki;
-    }
-    return false;
-}
-
-const QList<StationCategory> &StationCategory::categories()
-{
-    static const QList<StationCategory> table {
-        StationCategory(),
-        { Kind::genre, u"Ειδήσεις"_s, u"news"_s },
-        { Kind::genre, u"Αθλητικά"_s, u"sports"_s },
-        { Kind::genre, u"Ελληνικά"_s, u"greek"_s },
-        { Kind::genre, u"Λαϊκά"_s, u"laika"_s },
-        { Kind::genre, u"Pop"_s, u"pop"_s },
-        { Kind::genre, u"Rock"_s, u"rock"_s },
-        { Kind::genre, u"Dance"_s, u"dance"_s },
-        { Kind::genre, u"Jazz & Κλασική"_s, u"classical"_s },
-        { Kind::genre, u"World"_s, u"world"_s },
-        { Kind::thessaloniki, u"Θεσσαλονίκη"_s },
-        { Kind::region, u"Περιφέρεια"_s },
-    };
-    return table;
-}
-
-// Construction
-
 StationsController::StationsController(std::unique_ptr<CuratedRepository> repository,
     std::unique_ptr<RadioBrowserApi> api, LocalStore *store, QObject *parent)
     : QObject(parent)
     , _repository(std::move(repository))
     , _api(std::move(api))
     , _store(store)
-    , _favorites(store->loadFavorites())
     , _showAll(store->showAllStations())
-    , _compactFavorites(store->compactFavorites())
 {
-    _favoritesModel.setStations(_favorites);
+    _refilter();
 }
 
 StationsController::~StationsController() = default;
-
-// Catalogue
-
-QString StationsController::loadStateName() const
-{
-    switch (_loadState) {
-    case LoadState::loading:
-        return u"loading"_s;
-    case LoadState::loaded:
-        return u"loaded"_s;
-    case LoadState::error:
-        return u"error"_s;
-    case LoadState::idle:
-        break;
-    }
-    return u"idle"_s;
-}
 
 int StationsController::categoryIndex() const
 {
@@ -140,31 +39,10 @@ QVariantList StationsController::categoriesForQml() const
     return list;
 }
 
-QList<Station> StationsController::_filtered(
-    const QList<Station> &stations, const StationCategory &category, const QString &queryKey)
+void StationsController::_refilter()
 {
-    QList<Station> shown;
-    shown.reserve(stations.size());
-    for (const Station &station : stations) {
-        if (category.matches(station) && (queryKey.isEmpty() || station.searchKey().contains(queryKey)))
-            shown.append(station);
-    }
-    return shown;
-}
-
-QList<Station> StationsController::_filter(const QList<Station> &stations) const
-{
-    return _filtered(stations, _category, _queryKey);
-}
-
-QList<Station> StationsController::curated() const
-{
-    return _filter(_curated);
-}
-
-QList<Station> StationsController::extra() const
-{
-    return _showAll ? _filter(_extra) : QList<Station>();
+    _curatedModel.setFilter(_category, _queryKey);
+    _extraModel.setFilter(_category, _queryKey, _showAll);
 }
 
 std::optional<QList<Station>> StationsController::_cachedCurated() const
@@ -226,30 +104,28 @@ void StationsController::_setCurated(const QList<Station> &stations)
     sorted.reserve(keyed.size());
     for (auto &[key, station] : keyed)
         sorted.append(std::move(station));
-    _curated = std::move(sorted);
+    _curatedSource.setStations(sorted);
+    const bool extraCountMoved = _all && _setExtra(withoutCurated(*_all, sorted));
+    Q_EMIT curatedReplaced();
+    if (extraCountMoved)
+        Q_EMIT extraCountChanged();
+    Q_EMIT changed();
+}
 
-    if (_all)
-        _extra = withoutCurated(*_all, _curated);
-
-    // Favorites show the newest curated record; only the next change of the favorites writes it.
-    QHash<QString, Station> byId;
-    for (const Station &station : std::as_const(_curated))
-        byId.insert(station.id(), station);
-    QList<Station> favorites;
-    favorites.reserve(_favorites.size());
-    for (const Station &favorite : std::as_const(_favorites))
-        favorites.append(byId.value(favorite.id(), favorite));
-    _favorites = std::move(favorites);
-
-    _notify();
+bool StationsController::_setExtra(const QList<Station> &stations)
+{
+    const int before = extraCount();
+    _extraSource.setStations(stations);
+    return extraCount() != before;
 }
 
 QCoro::Task<void> StationsController::loadAll(bool refresh)
 {
-    if (_loadState == LoadState::loading || (_loadState == LoadState::loaded && !refresh))
+    if (_loadState == LoadState::Loading || (_loadState == LoadState::Loaded && !refresh))
         co_return;
-    _loadState = LoadState::loading;
-    _notify();
+    _loadState = LoadState::Loading;
+    Q_EMIT loadStateChanged();
+    Q_EMIT changed();
 
     const QPointer<StationsController> self(this);
     std::optional<QList<Station>> all;
@@ -260,14 +136,17 @@ QCoro::Task<void> StationsController::loadAll(bool refresh)
     }
     if (!self)
         co_return;
+    // The list and its state change together, so that nothing sees one without the other.
+    bool extraCountMoved = false;
     if (all) {
         _all = std::move(all);
-        _extra = withoutCurated(*_all, _curated);
-        _loadState = LoadState::loaded;
-    } else {
-        _loadState = LoadState::error;
+        extraCountMoved = _setExtra(withoutCurated(*_all, allCurated()));
     }
-    _notify();
+    _loadState = all ? LoadState::Loaded : LoadState::Error;
+    if (extraCountMoved)
+        Q_EMIT extraCountChanged();
+    Q_EMIT loadStateChanged();
+    Q_EMIT changed();
 }
 
 void StationsController::requestLoadAll(bool refresh)
@@ -281,7 +160,9 @@ void StationsController::setShowAll(bool on)
         return;
     _showAll = on;
     _store->setShowAllStations(on);
-    _notify();
+    _refilter();
+    Q_EMIT showAllChanged();
+    Q_EMIT changed();
     if (on)
         loadAll();
 }
@@ -292,13 +173,17 @@ void StationsController::setQuery(const QString &text)
         return;
     _query = text;
     _queryKey = searchKeyOf(text);
-    _notify();
+    _refilter();
+    Q_EMIT queryChanged();
+    Q_EMIT changed();
 }
 
 void StationsController::setCategory(const StationCategory &category)
 {
     _category = category;
-    _notify();
+    _refilter();
+    Q_EMIT categoryChanged();
+    Q_EMIT changed();
 }
 
 void StationsController::setCategoryIndex(int index)
@@ -327,155 +212,31 @@ QList<Station> StationsController::withoutCurated(const QList<Station> &all, con
     return kept;
 }
 
-void StationsController::_notify()
-{
-    _curatedModel.setStations(curated());
-    _extraModel.setStations(extra());
-    _favoritesModel.setStations(_favorites);
-    Q_EMIT changed();
-}
-
-// Favorites
-
-bool StationsController::isFavorite(const Station &station) const
-{
-    return indexOfId(_favorites, station.id()) >= 0;
-}
-
-void StationsController::_storeFavorites(QList<Station> stations)
-{
-    _favorites = std::move(stations);
-    _store->saveFavorites(_favorites);
-    _notify();
-}
-
-void StationsController::toggleFavorite(const Station &station)
-{
-    QList<Station> favorites = _favorites;
-    if (isFavorite(station))
-        favorites.removeIf([&](const Station &favorite) { return favorite.id() == station.id(); });
-    else
-        favorites.append(station);
-    _storeFavorites(std::move(favorites));
-}
-
-int StationsController::removeFavorite(const Station &station)
-{
-    const qsizetype position = indexOfId(_favorites, station.id());
-    if (position < 0)
-        return -1;
-    QList<Station> favorites = _favorites;
-    favorites.removeAt(position);
-    _storeFavorites(std::move(favorites));
-    return int(position);
-}
-
-void StationsController::restoreFavorite(const Station &station, int position)
-{
-    if (isFavorite(station))
-        return;
-    QList<Station> favorites = _favorites;
-    favorites.insert(std::clamp<qsizetype>(position, 0, favorites.size()), station);
-    _storeFavorites(std::move(favorites));
-}
-
-void StationsController::reorderFavorite(int from, int to)
-{
-    // The grid reports positions inside the list; anything else would corrupt it, so it is ignored.
-    if (from == to || from < 0 || to < 0 || from >= _favorites.size() || to >= _favorites.size())
-        return;
-    QList<Station> favorites = _favorites;
-    const Station moved = favorites.takeAt(from);
-    favorites.insert(to, moved);
-    _storeFavorites(std::move(favorites));
-}
-
-void StationsController::addCustom(const Station &station)
-{
-    QList<Station> favorites = _favorites;
-    favorites.append(station);
-    _storeFavorites(std::move(favorites));
-}
-
-void StationsController::updateCustom(const Station &station)
-{
-    QList<Station> favorites = _favorites;
-    for (Station &favorite : favorites) {
-        if (favorite.id() == station.id())
-            favorite = station;
-    }
-    _storeFavorites(std::move(favorites));
-}
-
-void StationsController::setCompactFavorites(bool on)
-{
-    if (on == _compactFavorites)
-        return;
-    _compactFavorites = on;
-    _store->setCompactFavorites(on);
-    _notify();
-}
-
-void StationsController::setFavorites(const QList<Station> &stations)
-{
-    _storeFavorites(stations);
-}
-
-QList<Station> StationsController::_without(const QList<Station> &existing, const QList<Station> &incoming)
-{
-    // Hashed: an import may hold a hundred thousand stations.
-    ImportedKeys seen;
-    for (const Station &station : existing)
-        seen.insert(station);
-    QList<Station> kept;
-    for (const Station &station : incoming) {
-        if (seen.contains(station))
-            continue;
-        kept.append(station);
-        seen.insert(station);
-    }
-    return kept;
-}
-
-QList<Station> StationsController::newFavorites(const QList<Station> &stations) const
-{
-    return _without(_favorites, stations);
-}
-
-void StationsController::addFavorites(const QList<Station> &stations)
-{
-    _storeFavorites(_favorites + newFavorites(stations));
-}
-
-QList<Station> StationsController::replaceFavorites(const QList<Station> &stations)
-{
-    QList<Station> previous = _favorites;
-    _storeFavorites(_without({}, stations));
-    return previous;
-}
-
 Station StationsController::latest(const Station &station) const
 {
-    const qsizetype position = indexOfId(_curated, station.id());
-    return position >= 0 ? _curated.at(position) : station;
+    const QList<Station> &curated = allCurated();
+    const auto it = std::find_if(
+        curated.cbegin(), curated.cend(), [&](const Station &known) { return known.id() == station.id(); });
+    return it == curated.cend() ? station : *it;
 }
 
 QList<Station> StationsController::latest(const QList<Station> &stations) const
 {
+    const QList<Station> &curated = allCurated();
     QHash<QString, qsizetype> curatedById;
-    curatedById.reserve(_curated.size());
-    for (qsizetype i = _curated.size() - 1; i >= 0; --i)
-        curatedById.insert(_curated.at(i).id(), i); // the first of equal ids wins, as in latest()
+    curatedById.reserve(curated.size());
+    for (qsizetype i = curated.size() - 1; i >= 0; --i)
+        curatedById.insert(curated.at(i).id(), i); // the first of equal ids wins, as in latest()
     QList<Station> result;
     result.reserve(stations.size());
     for (const Station &station : stations) {
         const auto it = curatedById.constFind(station.id());
-        result.append(it == curatedById.cend() ? station : _curated.at(*it));
+        result.append(it == curatedById.cend() ? station : curated.at(*it));
     }
     return result;
 }
 
-QCoro::Task<QHash<QString, Station>> StationsController::_radioBrowserById()
+QCoro::Task<QHash<QString, Station>> StationsController::directoryById()
 {
     QHash<QString, Station> byId;
     try {
@@ -486,41 +247,6 @@ QCoro::Task<QHash<QString, Station>> StationsController::_radioBrowserById()
         byId.clear(); // offline or every mirror failing: no directory station is found
     }
     co_return byId;
-}
-
-QCoro::Task<ImportResult> StationsController::resolveQr(QList<QrRef> references)
-{
-    const QPointer<StationsController> self(this);
-    QHash<QString, Station> curatedById;
-    for (const Station &station : std::as_const(_curated))
-        curatedById.insert(station.id(), station);
-    std::optional<QHash<QString, Station>> directory;
-
-    int missing = 0;
-    QList<Station> stations;
-    for (const QrRef &reference : std::as_const(references)) {
-        std::optional<Station> found;
-        if (reference.id()) {
-            if (curatedById.contains(*reference.id())) {
-                found = curatedById.value(*reference.id());
-            } else {
-                if (!directory) {
-                    directory = co_await _radioBrowserById();
-                    if (!self)
-                        co_return ImportResult();
-                }
-                if (directory->contains(*reference.id()))
-                    found = directory->value(*reference.id());
-            }
-        } else if (reference.name() && reference.streamUrl()) {
-            found = Station::custom(*reference.name(), *reference.streamUrl());
-        }
-        if (found)
-            stations.append(*found);
-        else
-            ++missing;
-    }
-    co_return ImportResult(missing, stations);
 }
 
 } // namespace brizolet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/station.h"
+#include "state/favorites_controller.h"
 #include "state/stations_controller.h"
 
 #include <QJSEngine>
@@ -21,6 +22,26 @@ public:
     static inline StationsController *instance = nullptr;
 
     static StationsController *create(QQmlEngine *, QJSEngine *engine)
+    {
+        Q_ASSERT(instance);
+        Q_ASSERT(engine->thread() == instance->thread());
+        QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+        return instance;
+    }
+};
+
+/// Hands the start-up's FavoritesController to QML as the singleton `FavoritesController`.
+struct FavoritesControllerSingleton {
+    Q_GADGET
+    QML_FOREIGN(brizolet::FavoritesController)
+    QML_NAMED_ELEMENT(FavoritesController)
+    QML_SINGLETON
+
+public:
+    /// Filled by start-up before the first QML lookup; not owned.
+    static inline FavoritesController *instance = nullptr;
+
+    static FavoritesController *create(QQmlEngine *, QJSEngine *engine)
     {
         Q_ASSERT(instance);
         Q_ASSERT(engine->thread() == instance->thread());

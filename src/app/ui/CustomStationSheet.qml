@@ -56,7 +56,7 @@ BottomSheet {
 
     CustomStationForm {
         id: form
-        stations: StationsController
+        favorites: FavoritesController
         onSaved: (station, added) => {
             // Dismissed while resolving: the station is stored, nothing more happens.
             if (root._dismissed)

@@ -14,9 +14,9 @@ Item {
     signal reordered(int from, int to)
 
     property bool _editing: false
-    readonly property bool _empty: StationsController.favorites.count === 0
+    readonly property bool _empty: FavoritesController.favorites.count === 0
     readonly property bool editing: _editing && !_empty
-    readonly property bool compact: StationsController.compactFavorites
+    readonly property bool compact: FavoritesController.compactFavorites
 
     readonly property real _maxCell: compact ? 104 : 180
     readonly property real _spacing: compact ? 8 : 12
@@ -43,10 +43,10 @@ Item {
     }
 
     function _remove(station) {
-        const position = StationsController.removeFavorite(station);
+        const position = FavoritesController.removeFavorite(station);
         Snack.hide();
         Snack.show((station.isCustom ? "Διαγράφηκε: " : "Αφαιρέθηκε: ") + station.name,
-                   { label: "Αναίρεση", run: () => StationsController.restoreFavorite(station, position) });
+                   { label: "Αναίρεση", run: () => FavoritesController.restoreFavorite(station, position) });
     }
 
     // Adding a stream can first send the listener to the full station list.
@@ -70,7 +70,7 @@ Item {
     }
 
     function _cellAt(x: real, y: real): int {
-        const count = StationsController.favorites.count;
+        const count = FavoritesController.favorites.count;
         const column = Math.max(0, Math.min(columns - 1, Math.floor(x / (cellWidth + _spacing))));
         const row = Math.max(0, Math.floor(y / (cellHeight + _spacing)));
         return Math.max(0, Math.min(count - 1, row * columns + column));
@@ -84,7 +84,7 @@ Item {
         _dragTo = -1;
         if (from >= 0 && to >= 0 && from !== to) {
             reordered(from, to);
-            StationsController.reorderFavorite(from, to);
+            FavoritesController.reorderFavorite(from, to);
         }
         _settling = false;
     }
@@ -107,8 +107,8 @@ Item {
         onChosen: action => {
             const station = actionSheet.station;
             if (action === "remove")
-                StationsController.toggleFavorite(station);
-            else if (StationsController.isFavorite(station)) // its card is still on screen
+                FavoritesController.toggleFavorite(station);
+            else if (FavoritesController.isFavorite(station)) // its card is still on screen
                 root._edit(station);
         }
     }
@@ -130,7 +130,7 @@ Item {
             selectedIcon: "apps"
             selected: root.compact
             toolTip: root.compact ? "Μεγάλες κάρτες" : "Μικρές κάρτες"
-            onClicked: StationsController.setCompactFavorites(!root.compact)
+            onClicked: FavoritesController.setCompactFavorites(!root.compact)
         }
         Row {
             anchors.right: parent.right
@@ -175,7 +175,7 @@ Item {
         cellWidth: root.cellWidth + root._spacing
         cellHeight: root.cellHeight + root._spacing
         boundsBehavior: Flickable.StopAtBounds
-        model: StationsController.favorites
+        model: FavoritesController.favorites
         interactive: root._dragFrom < 0
 
         delegate: Item {
@@ -247,7 +247,7 @@ Item {
         Item {
             id: tail
             parent: grid.contentItem
-            readonly property int count: StationsController.favorites.count
+            readonly property int count: FavoritesController.favorites.count
             readonly property bool newRow: count % root.columns === 0
             readonly property real rowHeight: root.cellHeight + root._spacing
             y: Math.ceil(count / root.columns) * rowHeight

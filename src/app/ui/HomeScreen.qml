@@ -8,7 +8,7 @@ FocusScope {
     id: root
 
     // 0 = favorites, 1 = stations; chosen once per start from whether there are favorites.
-    property int currentTab: StationsController.favorites.count > 0 ? 0 : 1
+    property int currentTab: FavoritesController.favorites.count > 0 ? 0 : 1
     readonly property int maxWidth: Theme.maxContentWidth
     readonly property real bottomInset: miniPlayerSlot.height
     readonly property StationsTab stationsTab: stationsSlot.tab as StationsTab

@@ -15,9 +15,11 @@ Item {
 
     // Same id as the player's station (isCurrent), read through notifying properties.
     readonly property bool current: PlayerController.hasCurrent && PlayerController.current.id === station.id
-    // `changed` also carries every change of the favorites; `loadState` is one of its
-    // properties, read so that the answer is asked again after each notification.
-    readonly property bool favorite: StationsController.loadState !== "" && StationsController.isFavorite(station)
+    // Asked again whenever the favorites' ids change.
+    readonly property bool favorite: {
+        FavoritesController.ids;
+        return FavoritesController.isFavorite(station);
+    }
     readonly property bool _active: current && PlayerController.active
     readonly property color _content: current ? scheme.onPrimaryContainer : scheme.onSurface
 
@@ -125,7 +127,7 @@ Item {
                     // Pops only for this station's change: a row that is built or refilled with
                     // another station shows its star at once.
                     onClicked: {
-                        StationsController.toggleFavorite(root.station);
+                        FavoritesController.toggleFavorite(root.station);
                         popIcon();
                     }
                 }

@@ -23,7 +23,7 @@ Item {
     // list and the button under the pointer stay where they are.
     property real _errorRowHeight: 0
     property bool _retrying: false
-    readonly property bool _loading: StationsController.loadState === "loading"
+    readonly property bool _loading: StationsController.loadState === StationsController.Loading
     on_LoadingChanged: if (!_loading) _retrying = false
 
     // Escape in the search field: the screen takes the focus back.
@@ -92,7 +92,7 @@ Item {
 
         delegate: Loader {
             id: row
-            required property string kind
+            required property int kind
             required property var station
             required property int index
 
@@ -103,12 +103,12 @@ Item {
             ListView.onReused: pooled = false
 
             width: ListView.view.width
-            sourceComponent: kind === "station" ? stationRow
-                           : kind === "showAll" ? showAllRow
-                           : kind === "header" ? headerRow
-                           : kind === "loading" ? loadingRow
-                           : kind === "error" ? errorRow
-                           : kind === "empty" ? emptyRow : spacerRow
+            sourceComponent: kind === StationListModel.Station ? stationRow
+                           : kind === StationListModel.ShowAll ? showAllRow
+                           : kind === StationListModel.Header ? headerRow
+                           : kind === StationListModel.Loading ? loadingRow
+                           : kind === StationListModel.Error ? errorRow
+                           : kind === StationListModel.Empty ? emptyRow : spacerRow
 
             Component {
                 id: stationRow

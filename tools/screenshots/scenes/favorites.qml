@@ -25,19 +25,19 @@ BrizoletApp {
         tab.setEditing(false);
         Snack.hide();
         if (shot === "favorites-empty") {
-            StationsController.setFavorites([]);
+            FavoritesController.setFavorites([]);
         } else {
             const list = [];
             for (let i = 0; i < 7; ++i)
                 list.push(StationsController.curated.get(i * 3));
-            StationsController.setFavorites(list);
+            FavoritesController.setFavorites(list);
             if (!PlayerController.hasCurrent) {
                 PlayerController.play(list[1]);
                 FakeAudio.completeLoad();
                 FakeAudio.sendTitle("Μάρκος Βαμβακάρης - Φραγκοσυριανή");
             }
         }
-        StationsController.setCompactFavorites(shot === "favorites-compact");
+        FavoritesController.setCompactFavorites(shot === "favorites-compact");
         if (shot === "favorites-edit")
             tab.setEditing(true);
         home.currentTab = 0;

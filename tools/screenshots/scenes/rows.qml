@@ -27,8 +27,8 @@ Rectangle {
         if (!PlayerController.hasCurrent) {
             PlayerController.play(playing);
             FakeAudio.completeLoad();
-            StationsController.toggleFavorite(curatedAt(2));
-            StationsController.toggleFavorite(playing);
+            FavoritesController.toggleFavorite(curatedAt(2));
+            FavoritesController.toggleFavorite(playing);
         }
         list.model = [withLogo(0), playing, withLogo(3), curatedAt(2), curatedAt(3), FakeAudio.station("Ράδιο Κύμα 98.4"),
                       FakeAudio.station("98.4"), FakeAudio.station("Sfera Live")];

@@ -29,13 +29,13 @@ BrizoletApp {
         const list = [];
         for (let i = 0; i < 6; ++i)
             list.push(StationsController.curated.get(i * 2));
-        StationsController.setFavorites(list.slice(0, 4));
+        FavoritesController.setFavorites(list.slice(0, 4));
         home.currentTab = 0;
         if (shot === "import-sheet") {
             // A file from another device: two of ours and four new ones.
-            StationsController.setFavorites(list.slice(2, 6));
+            FavoritesController.setFavorites(list.slice(2, 6));
             FavoritesTransferUi.exportFile(host);
-            StationsController.setFavorites(list.slice(0, 4));
+            FavoritesController.setFavorites(list.slice(0, 4));
             Qt.callLater(() => {
                 Snack.hide();
                 FakeFileDialogs.answerText(FakeFileDialogs.savedText());

@@ -12,8 +12,11 @@ Column {
     readonly property real logoSize: Countdown.logoSize(windowWidth)
     readonly property bool hasStation: PlayerController.hasCurrent
     readonly property int status: PlayerController.status
-    readonly property bool favorite: hasStation && StationsController.loadState !== ""
-                                     && StationsController.isFavorite(PlayerController.current)
+    // Asked again whenever the favorites' ids change.
+    readonly property bool favorite: {
+        FavoritesController.ids;
+        return hasStation && FavoritesController.isFavorite(PlayerController.current);
+    }
     readonly property bool sleeping: Countdown.remainingMs(PlayerController) >= 0
 
     signal closeRequested
@@ -162,7 +165,7 @@ Column {
             iconName: root.favorite ? "star" : "star_border"
             tint: root.favorite ? "#ffb300" : "transparent"
             toolTip: root.favorite ? "Αφαίρεση από αγαπημένα" : "Προσθήκη στα αγαπημένα"
-            onClicked: if (root.hasStation) StationsController.toggleFavorite(PlayerController.current)
+            onClicked: if (root.hasStation) FavoritesController.toggleFavorite(PlayerController.current)
         }
         PlayButton {
             id: play

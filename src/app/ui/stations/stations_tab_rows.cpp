@@ -1,108 +1,192 @@
 #include "stations_tab_rows.h"
 
-using namespace Qt::StringLiterals;
-
 namespace brizolet {
 
-StationsTabRows::StationsTabRows(QObject *parent)
+// Sections
+
+StationsTabSection::StationsTabSection(QObject *parent)
     : QAbstractListModel(parent)
-    , _loadState(u"idle"_s)
 { }
 
-int StationsTabRows::rowCount(const QModelIndex &parent) const
+int StationsTabSection::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
-        return 0;
-    // The switch and the spacer are always there.
-    return _extraStart() + _extraCount + 1;
+    return parent.isValid() ? 0 : int(_rows.size());
 }
 
-StationsTabRows::Kind StationsTabRows::kindAt(int row) const
+QVariant StationsTabSection::data(const QModelIndex &index, int role) const
 {
-    if (row == 0)
-        return Kind::showAll;
-    if (_shown.empty && row == 1)
-        return Kind::empty;
-    if (row < _headerRow())
-        return Kind::station;
-    if (_shown.header && row == _headerRow())
-        return Kind::header;
-    if (_shown.loading && row == _loadingRow())
-        return Kind::loading;
-    if (_shown.error && row == _errorRow())
-        return Kind::error;
-    if (row < _extraStart() + _extraCount)
-        return Kind::station;
-    return Kind::spacer;
-}
-
-QString StationsTabRows::kindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::showAll:
-        return u"showAll"_s;
-    case Kind::empty:
-        return u"empty"_s;
-    case Kind::station:
-        return u"station"_s;
-    case Kind::header:
-        return u"header"_s;
-    case Kind::loading:
-        return u"loading"_s;
-    case Kind::error:
-        return u"error"_s;
-    case Kind::spacer:
-        return u"spacer"_s;
-    }
-    return {};
-}
-
-QVariant StationsTabRows::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const int row = index.row();
-    const Kind kind = kindAt(row);
-    if (role == KindRole)
-        return kindName(kind);
-    // Rows that are not stations still answer the station roles, so that delegates can require them.
-    if (kind != Kind::station) {
-        if (role == StationRole)
-            return QVariant::fromValue(Station());
-        return role == StationIdRole ? QVariant(QString()) : QVariant();
+    // The station roles are answered too, so that delegates can require them.
+    switch (role) {
+    case StationListModel::KindRole:
+        return QVariant::fromValue(_rows.at(index.row()));
+    case StationListModel::StationRole:
+        return QVariant::fromValue(Station());
+    case StationListModel::IdRole:
+        return QString();
+    default:
+        return {};
     }
-    const bool isExtra = row >= _extraStart();
-    const StationListModel *list = isExtra ? _extra.data() : _curated.data();
-    const Station station = list ? list->get(row - _start(isExtra)) : Station();
-    if (role == StationRole)
-        return QVariant::fromValue(station);
-    if (role == StationIdRole)
-        return station.id();
-    return {};
+}
+
+QHash<int, QByteArray> StationsTabSection::roleNames() const
+{
+    return StationListModel::stationRoleNames();
+}
+
+void StationsTabSection::setShown(Kind kind, bool on)
+{
+    const auto place = std::lower_bound(_rows.cbegin(), _rows.cend(), kind);
+    const int row = int(place - _rows.cbegin());
+    const bool shown = place != _rows.cend() && *place == kind;
+    if (on == shown)
+        return;
+    if (on) {
+        beginInsertRows({}, row, row);
+        _rows.insert(row, kind);
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        _rows.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+// Lists
+
+StationsTabList::StationsTabList(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
+
+int StationsTabList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : _count;
+}
+
+QVariant StationsTabList::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !_source)
+        return {};
+    return _source->index(index.row(), 0).data(role);
+}
+
+QHash<int, QByteArray> StationsTabList::roleNames() const
+{
+    return StationListModel::stationRoleNames();
+}
+
+void StationsTabList::_removeAll()
+{
+    if (_count == 0)
+        return;
+    beginRemoveRows({}, 0, _count - 1);
+    _count = 0;
+    endRemoveRows();
+}
+
+void StationsTabList::_insertAll()
+{
+    const int rows = _source ? _source->rowCount() : 0;
+    if (rows == 0)
+        return;
+    beginInsertRows({}, 0, rows - 1);
+    _count = rows;
+    endInsertRows();
+}
+
+void StationsTabList::setSource(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &watch : std::as_const(_watches))
+        disconnect(watch);
+    _watches.clear();
+    _removeAll();
+    _source = model;
+    if (!model)
+        return;
+    _watches = {
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); }),
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                _count += last - first + 1;
+                endInsertRows();
+            }),
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); }),
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                _count -= last - first + 1;
+                endRemoveRows();
+            }),
+        // A move, a new order or a reset: the old rows go and the new ones come.
+        connect(model, &QAbstractItemModel::rowsMoved, this,
+            [this] {
+                _removeAll();
+                _insertAll();
+            }),
+        connect(model, &QAbstractItemModel::layoutChanged, this,
+            [this] {
+                _removeAll();
+                _insertAll();
+            }),
+        connect(model, &QAbstractItemModel::modelReset, this,
+            [this] {
+                _removeAll();
+                _insertAll();
+            }),
+        connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                Q_EMIT dataChanged(index(topLeft.row()), index(bottomRight.row()), roles);
+            }),
+        connect(model, &QObject::destroyed, this, [this] { _removeAll(); }),
+    };
+    _insertAll();
+}
+
+// The tab's rows
+
+StationsTabRows::StationsTabRows(QObject *parent)
+    : QConcatenateTablesProxyModel(parent)
+{
+    _top.setShown(Kind::ShowAll, true);
+    _bottom.setShown(Kind::Spacer, true);
+    for (QAbstractItemModel *part :
+        std::initializer_list<QAbstractItemModel *> { &_top, &_curated, &_middle, &_extra, &_bottom })
+        addSourceModel(part);
+    // Connected after the concatenation's own handlers, so that the rows around a list follow
+    // its change once the change is through.
+    for (QAbstractItemModel *list : std::initializer_list<QAbstractItemModel *> { &_curated, &_extra }) {
+        for (const auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+            connect(list, signal, this, &StationsTabRows::_update);
+        connect(list, &QAbstractItemModel::modelReset, this, &StationsTabRows::_update);
+    }
+    _update();
 }
 
 QHash<int, QByteArray> StationsTabRows::roleNames() const
 {
-    return {
-        { KindRole, "kind" },
-        { StationRole, "station" },
-        { StationIdRole, "stationId" },
-    };
+    return StationListModel::stationRoleNames();
 }
 
-void StationsTabRows::setCurated(StationListModel *model)
+StationsTabRows::Kind StationsTabRows::kindAt(int row) const
 {
-    if (model == _curated)
+    return data(index(row, 0), StationListModel::KindRole).value<Kind>();
+}
+
+void StationsTabRows::setCurated(QAbstractItemModel *model)
+{
+    if (model == curated())
         return;
-    _attach(_curated, _curatedCount, model, false);
+    _curated.setSource(model);
     Q_EMIT curatedChanged();
 }
 
-void StationsTabRows::setExtra(StationListModel *model)
+void StationsTabRows::setExtra(QAbstractItemModel *model)
 {
-    if (model == _extra)
+    if (model == extra())
         return;
-    _attach(_extra, _extraCount, model, true);
+    _extra.setSource(model);
     Q_EMIT extraChanged();
 }
 
@@ -115,7 +199,7 @@ void StationsTabRows::setShowAll(bool on)
     Q_EMIT showAllChanged();
 }
 
-void StationsTabRows::setLoadState(const QString &state)
+void StationsTabRows::setLoadState(LoadState state)
 {
     if (state == _loadState)
         return;
@@ -124,133 +208,17 @@ void StationsTabRows::setLoadState(const QString &state)
     Q_EMIT loadStateChanged();
 }
 
-void StationsTabRows::_attach(
-    QPointer<StationListModel> &slot, int &count, StationListModel *model, bool isExtra)
-{
-    if (slot) {
-        disconnect(slot, nullptr, this, nullptr);
-        if (count > 0) {
-            const int start = _start(isExtra);
-            beginRemoveRows({}, start, start + count - 1);
-            count = 0;
-            endRemoveRows();
-        }
-    }
-    slot = model;
-    if (!model) {
-        _update();
-        return;
-    }
-
-    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
-        [this, isExtra](const QModelIndex &, int first, int last) {
-            const int start = _start(isExtra);
-            beginInsertRows({}, start + first, start + last);
-        });
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-        [this, &count](const QModelIndex &, int first, int last) {
-            count += last - first + 1;
-            endInsertRows();
-            _update();
-        });
-    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-        [this, isExtra](const QModelIndex &, int first, int last) {
-            const int start = _start(isExtra);
-            beginRemoveRows({}, start + first, start + last);
-        });
-    connect(model, &QAbstractItemModel::rowsRemoved, this,
-        [this, &count](const QModelIndex &, int first, int last) {
-            count -= last - first + 1;
-            endRemoveRows();
-            _update();
-        });
-    connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this,
-        [this, isExtra](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
-            const int start = _start(isExtra);
-            // The list has checked the move already; an equal one is valid here too.
-            [[maybe_unused]] const bool valid
-                = beginMoveRows({}, start + first, start + last, {}, start + destination);
-            Q_ASSERT(valid);
-        });
-    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { endMoveRows(); });
-    connect(model, &QAbstractItemModel::dataChanged, this,
-        [this, isExtra](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-            const int start = _start(isExtra);
-            Q_EMIT dataChanged(index(start + topLeft.row()), index(start + bottomRight.row()),
-                { StationRole, StationIdRole });
-        });
-    // A reset of one list becomes the removal of its old rows and the insertion of its new ones:
-    // the switch, the headers and the other list keep their delegates.
-    connect(model, &QAbstractItemModel::modelReset, this, [this, isExtra, &count] {
-        const int start = _start(isExtra);
-        if (count > 0) {
-            beginRemoveRows({}, start, start + count - 1);
-            count = 0;
-            endRemoveRows();
-        }
-        const StationListModel *list = isExtra ? _extra.data() : _curated.data();
-        if (const int rows = list ? list->rowCount() : 0; rows > 0) {
-            beginInsertRows({}, start, start + rows - 1);
-            count = rows;
-            endInsertRows();
-        }
-        _update();
-    });
-    connect(model, &QObject::destroyed, this, [this, isExtra, &count] {
-        if (count > 0) {
-            const int start = _start(isExtra);
-            beginRemoveRows({}, start, start + count - 1);
-            count = 0;
-            endRemoveRows();
-        }
-        _update();
-    });
-
-    if (const int rows = model->rowCount(); rows > 0) {
-        const int start = _start(isExtra);
-        beginInsertRows({}, start, start + rows - 1);
-        count = rows;
-        endInsertRows();
-    }
-    _update();
-}
-
-StationsTabRows::Shown StationsTabRows::_wanted() const
-{
-    const bool loading = _showAll && _loadState == u"loading"_s;
-    const bool error = _showAll && _loadState == u"error"_s;
-    const bool hasExtra = _showAll && _extraCount > 0;
-    return {
-        .empty = _curatedCount == 0 && _extraCount == 0 && !loading && !error,
-        .header = _showAll && (hasExtra || loading || error),
-        .loading = loading,
-        .error = error,
-    };
-}
-
-void StationsTabRows::_setShown(bool Shown::*member, bool on, int row)
-{
-    if (_shown.*member == on)
-        return;
-    if (on) {
-        beginInsertRows({}, row, row);
-        _shown.*member = true;
-        endInsertRows();
-    } else {
-        beginRemoveRows({}, row, row);
-        _shown.*member = false;
-        endRemoveRows();
-    }
-}
-
 void StationsTabRows::_update()
 {
-    const Shown wanted = _wanted();
-    // Each row's place is computed from the rows already in line, top to bottom.
-    _setShown(&Shown::empty, wanted.empty, 1);
-    _setShown(&Shown::header, wanted.header, _headerRow());
-    _setShown(&Shown::loading, wanted.loading, _loadingRow());
-    _setShown(&Shown::error, wanted.error, _errorRow());
+    const int curatedCount = _curated.rowCount();
+    const int extraCount = _extra.rowCount();
+    const bool loading = _showAll && _loadState == LoadState::Loading;
+    const bool error = _showAll && _loadState == LoadState::Error;
+    const bool hasExtra = _showAll && extraCount > 0;
+    _top.setShown(Kind::Empty, curatedCount == 0 && extraCount == 0 && !loading && !error);
+    _middle.setShown(Kind::Header, _showAll && (hasExtra || loading || error));
+    _middle.setShown(Kind::Loading, loading);
+    _middle.setShown(Kind::Error, error);
 }
 
 } // namespace brizolet

@@ -17,11 +17,11 @@ Column {
     readonly property int missing: _ready ? pending.missing : 0
     // The favorites count goes in as an argument so that the binding follows it (the compiled form
     // of a bare read that discards its value drops the dependency).
-    readonly property int freshCount: _freshCount(StationsController.favorites.count)
+    readonly property int freshCount: _freshCount(FavoritesController.favorites.count)
     function _freshCount(favoritesCount: int): int {
         return _ready ? pending.newCount() : 0;
     }
-    readonly property bool hasFavorites: StationsController.favorites.count > 0
+    readonly property bool hasFavorites: FavoritesController.favorites.count > 0
 
     AppText {
         objectName: "importTitle"

@@ -59,7 +59,7 @@ BottomSheet {
             width: parent.innerWidth
             role: "titleSmall"
             horizontalAlignment: Text.AlignHCenter
-            text: FavoritesTransferUi.stationsText(StationsController.favorites.count)
+            text: FavoritesTransferUi.stationsText(FavoritesController.favorites.count)
         }
     }
 }
