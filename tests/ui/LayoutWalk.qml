@@ -30,7 +30,7 @@ Item {
 
     CustomStationForm {
         id: customForm
-        stations: StationsController
+        favorites: FavoritesController
     }
 
     TestCase {

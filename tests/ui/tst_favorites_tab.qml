@@ -18,7 +18,7 @@ Item {
 
     CustomStationForm {
         id: customForm
-        stations: StationsController
+        favorites: FavoritesController
     }
 
     SnackBarHost {
@@ -33,7 +33,7 @@ Item {
     }
     SignalSpy {
         id: changedSpy
-        target: StationsController
+        target: FavoritesController
         signalName: "changed"
     }
 

@@ -15,11 +15,9 @@ Item {
 
     // Same id as the player's station (isCurrent), read through notifying properties.
     readonly property bool current: PlayerController.hasCurrent && PlayerController.current.id === station.id
-    // Asked again whenever the favorites' ids change.
-    readonly property bool favorite: {
-        FavoritesController.ids;
-        return FavoritesController.isFavorite(station);
-    }
+    readonly property bool favorite: _listed(FavoritesController.ids, station.id)
+    // The tools know the list only by its C++ type, without the array methods it has in QML.
+    function _listed(ids, id) { return ids.indexOf(id) >= 0; }
     readonly property bool _active: current && PlayerController.active
     readonly property color _content: current ? scheme.onPrimaryContainer : scheme.onSurface
 

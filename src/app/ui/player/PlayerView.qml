@@ -12,11 +12,9 @@ Column {
     readonly property real logoSize: Countdown.logoSize(windowWidth)
     readonly property bool hasStation: PlayerController.hasCurrent
     readonly property int status: PlayerController.status
-    // Asked again whenever the favorites' ids change.
-    readonly property bool favorite: {
-        FavoritesController.ids;
-        return hasStation && FavoritesController.isFavorite(PlayerController.current);
-    }
+    readonly property bool favorite: hasStation && _listed(FavoritesController.ids, PlayerController.current.id)
+    // The tools know the list only by its C++ type, without the array methods it has in QML.
+    function _listed(ids, id) { return ids.indexOf(id) >= 0; }
     readonly property bool sleeping: Countdown.remainingMs(PlayerController) >= 0
 
     signal closeRequested
