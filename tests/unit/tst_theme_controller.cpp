@@ -27,6 +27,21 @@ ColorScheme deviceScheme(Brightness brightness)
     return ColorScheme::tonalSpot(kDeviceAccent, brightness);
 }
 
+/// A controller over a fresh preferences file. Unless it is made to follow `system`, it sees no
+/// system theme at all, as in tools.
+struct Fixture {
+    static constexpr bool followingTheSystem = true;
+
+    explicit Fixture(bool followSystem = false)
+        : controller(&store, followSystem ? &system : nullptr)
+    { }
+
+    test::TempSettings settings;
+    LocalStore store { settings.settings() };
+    SystemTheme system;
+    ThemeController controller;
+};
+
 /// Signal counts of one controller.
 struct Spies {
     explicit Spies(ThemeController &controller)
@@ -48,9 +63,8 @@ class TestThemeController : public QObject {
 private Q_SLOTS:
     void firstStart()
     {
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        const ThemeController controller(&store);
+        Fixture fixture;
+        auto &[settings, store, system, controller] = fixture;
         QCOMPARE(controller.mode(), ThemeMode::system);
         QCOMPARE(controller.seed(), std::nullopt);
         QCOMPARE(controller.gradient(), true);
@@ -101,9 +115,8 @@ private Q_SLOTS:
     /// Each real change is stored and notified exactly once, and only its own signal fires.
     void changesAreStoredAndNotifiedOnce()
     {
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        ThemeController controller(&store);
+        Fixture fixture;
+        auto &[settings, store, system, controller] = fixture;
         Spies spies(controller);
 
         controller.setMode(ThemeMode::dark);
@@ -126,10 +139,8 @@ private Q_SLOTS:
     /// change of the outcome is told once, and a change that keeps it is not told.
     void darkFollowsTheModeAndTheSystem()
     {
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        SystemTheme system;
-        ThemeController controller(&store, &system);
+        Fixture fixture(Fixture::followingTheSystem);
+        auto &[settings, store, system, controller] = fixture;
         QSignalSpy dark(&controller, &ThemeController::darkChanged);
         QVERIFY(!controller.dark());
         system.setDark(true);
@@ -156,10 +167,8 @@ private Q_SLOTS:
     /// else the default blue; told once per change that can alter them.
     void schemesFollowTheAccentAndTheDevice()
     {
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        SystemTheme system;
-        ThemeController controller(&store, &system);
+        Fixture fixture(Fixture::followingTheSystem);
+        auto &[settings, store, system, controller] = fixture;
         QSignalSpy schemes(&controller, &ThemeController::schemesChanged);
         QCOMPARE(controller.lightScheme(),
             ColorScheme::tonalSpot(ThemeController::defaultSeed, Brightness::light));
@@ -215,9 +224,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(int, setter);
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        ThemeController controller(&store);
+        Fixture fixture;
+        auto &[settings, store, system, controller] = fixture;
         const auto apply = [&] {
             switch (setter) {
             case 0:
@@ -247,9 +255,8 @@ private Q_SLOTS:
 
     void accentColourWinsOverDeviceColours()
     {
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        ThemeController controller(&store);
+        Fixture fixture;
+        auto &[settings, store, system, controller] = fixture;
         controller.setSeed(QColor::fromRgba(kOrange));
         for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
             const ColorScheme scheme = controller.scheme(brightness, deviceScheme(brightness));
@@ -261,9 +268,8 @@ private Q_SLOTS:
     /// The text and variant faces QML uses.
     void qmlFaces()
     {
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        ThemeController controller(&store);
+        Fixture fixture;
+        auto &[settings, store, system, controller] = fixture;
         Spies spies(controller);
 
         controller.setQmlMode(static_cast<ThemeController::Mode>(-1));
@@ -322,10 +328,8 @@ private Q_SLOTS:
     /// mode and the system's appearance.
     void qmlSingletons()
     {
-        test::TempSettings settings;
-        LocalStore store(settings.settings());
-        SystemTheme system;
-        ThemeController controller(&store, &system);
+        Fixture fixture(Fixture::followingTheSystem);
+        auto &[settings, store, system, controller] = fixture;
         ThemeControllerForeign::controller = &controller;
         SystemThemeForeign::systemTheme = &system;
 

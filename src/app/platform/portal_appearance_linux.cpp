@@ -1,5 +1,7 @@
 #include "platform/portal_appearance_linux.h"
 
+#include "platform/portal_names_linux.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -14,8 +16,6 @@ namespace brizolet {
 
 namespace {
 
-const auto kService = u"org.freedesktop.portal.Desktop"_s;
-const auto kPath = u"/org/freedesktop/portal/desktop"_s;
 const auto kInterface = u"org.freedesktop.portal.Settings"_s;
 const auto kNamespace = u"org.freedesktop.appearance"_s;
 const auto kColorScheme = u"color-scheme"_s;
@@ -76,9 +76,10 @@ PortalAppearance::PortalAppearance(const QDBusConnection &bus, QObject *parent)
     // The slot's parameter types are looked up by name, which QDBusVariant has only once it is
     // registered; until then the connection fails silently.
     qRegisterMetaType<QDBusVariant>();
-    _bus.connect(kService, kPath, kInterface, u"SettingChanged"_s, this,
+    _bus.connect(portal::service, portal::objectPath, kInterface, u"SettingChanged"_s, this,
         SLOT(_onSettingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"ReadAll"_s);
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(portal::service, portal::objectPath, kInterface, u"ReadAll"_s);
     call << QStringList { kNamespace };
     auto *watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kReadTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalAppearance::_onReadAll);

@@ -1,5 +1,6 @@
 #include "platform/portal_file_dialogs_linux.h"
 
+#include "platform/portal_names_linux.h"
 #include "platform/quick_file_dialogs.h"
 #include "platform/system_file_dialogs.h"
 
@@ -28,8 +29,6 @@ namespace brizolet {
 
 namespace {
 
-const auto kService = u"org.freedesktop.portal.Desktop"_s;
-const auto kPath = u"/org/freedesktop/portal/desktop"_s;
 const auto kInterface = u"org.freedesktop.portal.FileChooser"_s;
 const auto kRequestInterface = u"org.freedesktop.portal.Request"_s;
 
@@ -110,7 +109,7 @@ class PortalRequest : public QObject {
 public:
     PortalRequest(const QDBusConnection &bus, const QString &path)
         : _bus(bus)
-        , _watcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration)
+        , _watcher(portal::service, bus, QDBusServiceWatcher::WatchForUnregistration)
     {
         listenAt(path);
         connect(&_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
@@ -198,9 +197,10 @@ QCoro::Task<PortalAnswer> ask(
     // The request's object path is known before the call, so its answer cannot be missed.
     const QString sender = bus.baseService().mid(1).replace(u'.', u'_');
     const auto request
-        = std::make_unique<PortalRequest>(bus, u"%1/request/%2/%3"_s.arg(kPath, sender, token));
+        = std::make_unique<PortalRequest>(bus, u"%1/request/%2/%3"_s.arg(portal::objectPath, sender, token));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(portal::service, portal::objectPath, kInterface, method);
     call << parentWindow << title << options;
     QDBusPendingCallWatcher pending(bus.asyncCall(call, kCallTimeoutMs));
     if (!pending.isFinished())
@@ -210,7 +210,7 @@ QCoro::Task<PortalAnswer> ask(
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         co_return PortalAnswer {};
     const QString handle = reply.arguments().constFirst().value<QDBusObjectPath>().path();
-    if (!handle.isEmpty() && handle != u"%1/request/%2/%3"_s.arg(kPath, sender, token))
+    if (!handle.isEmpty() && handle != u"%1/request/%2/%3"_s.arg(portal::objectPath, sender, token))
         request->listenAt(handle);
     if (!request->answer())
         co_await qCoro(request.get(), &PortalRequest::answered);
