@@ -116,6 +116,8 @@ void filterAndModelsPerKeystroke(benchmark::State &state)
         const QString key = searchKeyOf(typing[step++ % typing.size()]);
         curatedModel.setFilter(all, key);
         extraModel.setFilter(all, key);
+        // A view asks for the rows at once; the filter model does its work when first asked.
+        benchmark::DoNotOptimize(curatedModel.rowCount() + extraModel.rowCount());
     }
     state.counters["lastShown"] = double(curatedModel.count() + extraModel.count());
 }

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QMetaProperty>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
@@ -278,6 +279,56 @@ private Q_SLOTS:
         QVERIFY(StationsController::categories().at(9).matches(noCity));
         QVERIFY(!StationsController::categories().at(10).matches(noCity));
         QVERIFY(!StationsController::categories().at(11).matches(noCity));
+    }
+
+    void eachChangeTellsOnlyItsProperty()
+    {
+        // The card size must not make the catalogue re-filter its lists, and a keystroke must not
+        // touch the favorites or the other properties.
+        Rig rig;
+        StationsController &c = rig.make();
+        FavoritesController &f = *rig.favorites;
+        rig.load();
+        f.setFavorites({ station(u"A"_s) });
+        // Every notify signal of both controllers, by name, and every row change of the lists.
+        QHash<QByteArray, std::shared_ptr<QSignalSpy>> spies;
+        for (QObject *object : { static_cast<QObject *>(&c), static_cast<QObject *>(&f) }) {
+            const QMetaObject *meta = object->metaObject();
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaMethod signal = meta->property(i).notifySignal();
+                if (signal.isValid() && !spies.contains(signal.name()))
+                    spies.insert(signal.name(), std::make_shared<QSignalSpy>(object, signal));
+            }
+        }
+        QSignalSpy curatedRows(c.curatedModel(), &QAbstractItemModel::rowsRemoved);
+        const auto told = [&] {
+            QStringList names;
+            for (auto it = spies.cbegin(); it != spies.cend(); ++it) {
+                if (!it.value()->isEmpty())
+                    names.append(QString::fromLatin1(it.key()));
+                it.value()->clear();
+            }
+            names.sort();
+            return names;
+        };
+
+        f.setCompactFavorites(true);
+        QCOMPARE(told(), QStringList { u"compactFavoritesChanged"_s });
+        c.setQuery(u"sfe"_s);
+        QCOMPARE(told(), QStringList { u"queryChanged"_s });
+        QVERIFY(!curatedRows.isEmpty());
+        curatedRows.clear();
+        f.toggleFavorite(station(u"B"_s));
+        QCOMPARE(told(), QStringList { u"favoritesChanged"_s });
+        f.setCompactFavorites(false);
+        QCOMPARE(told(), QStringList { u"compactFavoritesChanged"_s });
+        QCOMPARE(curatedRows.size(), 0);
+        c.setCategoryIndex(3);
+        QCOMPARE(told(), QStringList { u"categoryChanged"_s });
+        c.setShowAll(true);
+        QCOMPARE(told(), (QStringList { u"loadStateChanged"_s, u"showAllChanged"_s }));
+        QTRY_COMPARE(c.loadState(), StationsController::LoadState::Loaded);
+        QCOMPARE(told(), (QStringList { u"extraCountChanged"_s, u"loadStateChanged"_s }));
     }
 
     void notificationsPerOperation()

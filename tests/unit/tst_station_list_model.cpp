@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(changes.removed.size(), removals);
         QCOMPARE(changes.inserted.size(), insertions);
         QCOMPARE(changes.moved.size() + changes.layouts.size() + changes.resets.size(), 0);
-        QCOMPARE(count.size(), removals + insertions);
+        QCOMPARE(count.size(), 1); // once for the new filter, not once per run of rows
         QCOMPARE(model.count(), shown.size());
         // A row that stays keeps its index.
         if (last.isValid() && shown.contains(last.data(StationListModel::IdRole).toString()))

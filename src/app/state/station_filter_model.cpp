@@ -9,9 +9,14 @@ StationFilterModel::StationFilterModel(StationListModel *source, QObject *parent
     , _source(source)
 {
     setSourceModel(source);
+    // A new filter tells its count once, after all its row changes, not once per run of rows.
+    const auto tell = [this] {
+        if (!_filtering)
+            Q_EMIT countChanged();
+    };
     for (const auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
-        connect(this, signal, this, &StationFilterModel::countChanged);
-    connect(this, &QAbstractItemModel::modelReset, this, &StationFilterModel::countChanged);
+        connect(this, signal, this, tell);
+    connect(this, &QAbstractItemModel::modelReset, this, tell);
 }
 
 QHash<int, QByteArray> StationFilterModel::roleNames() const
@@ -49,7 +54,12 @@ void StationFilterModel::setFilter(const StationCategory &category, const QStrin
     _category = category;
     _queryKey = queryKey;
     _shown = shown;
+    const int before = rowCount();
+    _filtering = true;
     invalidateFilter();
+    _filtering = false;
+    if (rowCount() != before)
+        Q_EMIT countChanged();
 }
 
 bool StationFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const

@@ -49,6 +49,7 @@ private:
     StationCategory _category;
     QString _queryKey;
     bool _shown = true;
+    bool _filtering = false;
 };
 
 } // namespace brizolet
