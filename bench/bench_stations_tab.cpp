@@ -129,6 +129,8 @@ void keystrokeToFrame(benchmark::State &state)
         frameMs.push_back(seconds * 1000);
         state.SetIterationTime(seconds);
     }
+    // The first key is apart: it builds the rows the list has not needed yet.
+    state.counters["first_ms"] = frameMs.empty() ? 0.0 : frameMs.front();
     std::sort(frameMs.begin(), frameMs.end());
     const auto at = [&](double share) { return frameMs[size_t(share * double(frameMs.size() - 1))]; };
     state.counters["median_ms"] = at(0.5);
