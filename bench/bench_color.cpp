@@ -80,6 +80,7 @@ void BM_TonalSpotFromSeed(benchmark::State &state)
 }
 BENCHMARK(BM_TonalSpotFromSeed)->Unit(benchmark::kMicrosecond);
 
+// Thirteen seeds round and round, as a listener trying accents: each one's complement is kept.
 void BM_FidelityFromSeed(benchmark::State &state)
 {
     std::size_t i = 0;
@@ -88,6 +89,17 @@ void BM_FidelityFromSeed(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FidelityFromSeed)->Unit(benchmark::kMicrosecond);
+
+// A seed never seen before: the tertiary palette's complement is worked out afresh.
+void BM_FidelityFromNewSeed(benchmark::State &state)
+{
+    std::uint32_t i = 0;
+    for (auto _ : state) {
+        const color::Argb seed = 0xFF000000u | ((++i * 2654435761u) & 0x00FFFFFFu);
+        benchmark::DoNotOptimize(ColorScheme::fidelity(seed, Brightness::light));
+    }
+}
+BENCHMARK(BM_FidelityFromNewSeed)->Unit(benchmark::kMicrosecond);
 
 void BM_HctSolve(benchmark::State &state)
 {

@@ -10,6 +10,7 @@
 #include "color/quantizer_wu.h"
 #include "color/scheme_from_image.h"
 #include "color/score.h"
+#include "color/temperature.h"
 
 #include <QImage>
 #include <QQmlComponent>
@@ -152,6 +153,28 @@ private Q_SLOTS:
         QFETCH(double, tone);
         QFETCH(Argb, expected);
         QCOMPARE(color::Hct::from(123.0, chroma, tone).toArgb(), expected);
+    }
+
+    void complementKeptPerInput()
+    {
+        // More inputs than are kept, with inputs that share a hue or a tone, twice round: every
+        // answer is the one worked out afresh.
+        QList<color::Hct> inputs;
+        for (const double tone : { 40.0, 70.0 }) {
+            for (const double chroma : { 20.0, 48.0 }) {
+                for (const double hue : { 15.0, 200.0, 290.0, 330.0, 90.0 })
+                    inputs.append(color::Hct::from(hue, chroma, tone));
+            }
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (const color::Hct &input : std::as_const(inputs)) {
+                const color::Hct expected = color::temperature::complementUncached(input);
+                const color::Hct kept = color::temperature::complement(input);
+                QCOMPARE(kept.toArgb(), expected.toArgb());
+                QCOMPARE(kept.hue(), expected.hue());
+                QCOMPARE(color::temperature::complement(input).toArgb(), expected.toArgb());
+            }
+        }
     }
 
     void contrastRatios()

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace brizolet::color::temperature {
@@ -30,7 +32,7 @@ double rawTemperature(const Hct &color)
         + 0.02 * std::pow(chroma, 1.07) * std::cos(sanitizeDegrees(hue - 50.0) * std::numbers::pi / 180.0);
 }
 
-Hct complement(const Hct &input)
+Hct complementUncached(const Hct &input)
 {
     // One colour per whole degree, 0 to 360 inclusive, then the input itself.
     std::vector<Hct> byHue;
@@ -79,6 +81,33 @@ Hct complement(const Hct &input)
             answer = byHue[index];
         }
     }
+    return answer;
+}
+
+Hct complement(const Hct &input)
+{
+    // One accent makes a light and a dark scheme, and comes back whenever the listener picks it
+    // again: the answer depends on the input alone and is by far the dearest part of a scheme.
+    struct Known {
+        std::array<double, 3> input;
+        Hct answer;
+    };
+    static std::mutex lock;
+    static std::array<std::optional<Known>, 16> known;
+    static std::size_t next = 0;
+
+    const std::array key { input.hue(), input.chroma(), input.tone() };
+    {
+        const std::scoped_lock guard(lock);
+        for (const std::optional<Known> &entry : known) {
+            if (entry && entry->input == key)
+                return entry->answer;
+        }
+    }
+    const Hct answer = complementUncached(input);
+    const std::scoped_lock guard(lock);
+    known[next] = Known { key, answer };
+    next = (next + 1) % known.size();
     return answer;
 }
 

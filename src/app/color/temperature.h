@@ -13,8 +13,12 @@ namespace temperature {
 [[nodiscard]] double rawTemperature(const Hct &color);
 
 /// The colour of the same chroma and tone on the other side of the temperature scale, found on
-/// the arc from the warmest to the coldest hue that does not hold the input's hue.
+/// the arc from the warmest to the coldest hue that does not hold the input's hue. The answers
+/// for the last few inputs are kept; safe from any thread.
 [[nodiscard]] Hct complement(const Hct &input);
+
+/// complement worked out afresh: some 360 solved colours.
+[[nodiscard]] Hct complementUncached(const Hct &input);
 
 } // namespace temperature
 } // namespace brizolet::color
