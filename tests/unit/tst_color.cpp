@@ -157,9 +157,10 @@ private Q_SLOTS:
 
     void complementKeptPerInput()
     {
-        // More inputs than are kept, with inputs that share a hue or a tone, twice round: every
-        // answer is the one worked out afresh.
-        QList<color::Hct> inputs;
+        // More inputs than are kept (greys among them), twice round: every answer is the one
+        // worked out afresh, whether kept or not.
+        QList<color::Hct> inputs { color::Hct::fromArgb(0xFF333333), color::Hct::fromArgb(0xFF777777),
+            color::Hct::fromArgb(0xFFBBBBBB) };
         for (const double tone : { 40.0, 70.0 }) {
             for (const double chroma : { 20.0, 48.0 }) {
                 for (const double hue : { 15.0, 200.0, 290.0, 330.0, 90.0 })
