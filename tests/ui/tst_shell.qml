@@ -147,6 +147,43 @@ Item {
             verify(sheet.opened);
         }
 
+        // Space plays and stops when nothing with the focus takes it; in the search field it is
+        // a space, and without a station it does nothing.
+        function test_spacePlaysAndStopsWhenNothingElseTakesIt() {
+            const app = makeApp();
+            app.forceActiveFocus(); // as the window gives its root item the focus
+            keyClick(Qt.Key_Space);
+            verify(!PlayerController.hasCurrent);
+            PlayerController.play(FakeAudio.station("Διάστημα"));
+            FakeAudio.completeLoad();
+            tryCompare(PlayerController, "status", PlayerController.Playing);
+            keyClick(Qt.Key_Space);
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
+            keyClick(Qt.Key_Space);
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
+            FakeAudio.completeLoad();
+            tryCompare(PlayerController, "status", PlayerController.Playing);
+
+            keyClick(Qt.Key_F, Qt.ControlModifier);
+            const search = findChild(app, "stationSearch");
+            tryVerify(() => search && search.activeFocus);
+            keyClick(Qt.Key_Space);
+            compare(search.text, " ");
+            compare(PlayerController.status, PlayerController.Playing);
+            PlayerController.toggle();
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
+            search.text = "";
+        }
+
+        function test_ctrlFOpensTheSearchFromTheFavorites() {
+            const app = makeApp();
+            const home = findChild(app, "pages").currentItem;
+            home.currentTab = 0;
+            keyClick(Qt.Key_F, Qt.ControlModifier);
+            compare(home.currentTab, 1);
+            tryVerify(() => findChild(app, "stationSearch").activeFocus);
+        }
+
         function test_otherModifiersDoNotMute_data() {
             return [
                 { tag: "Ctrl+Shift+M", modifiers: Qt.ControlModifier | Qt.ShiftModifier },

@@ -4,7 +4,7 @@ import QtQuick.Templates as T
 import Brizolet
 
 // The root element: themes the whole window from the theme controller, holds the page stack with
-// the home screen, and owns the window-wide Ctrl+M shortcut.
+// the home screen, and owns the window-wide shortcuts: Ctrl+M, Space and Ctrl+Q.
 FocusScope {
     id: root
 
@@ -70,4 +70,17 @@ FocusScope {
 
     // Ctrl+M anywhere in the window before any click; open sheets carry their own.
     MuteShortcut {}
+
+    // Space plays or stops the station when nothing with the focus takes the key itself: a text
+    // field types it, a button or a chip is pressed by it.
+    Keys.onSpacePressed: event => {
+        event.accepted = PlayerController.hasCurrent;
+        if (PlayerController.hasCurrent && !event.isAutoRepeat)
+            PlayerController.toggle();
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Q"]
+        onActivated: Qt.quit()
+    }
 }

@@ -32,6 +32,12 @@ FocusScope {
         return stationsSlot.tab;
     }
     onCurrentTabChanged: _buildTab(currentTab)
+
+    // Ctrl+F: the search, from either tab.
+    Shortcut {
+        sequences: ["Ctrl+F"]
+        onActivated: root._browse()
+    }
     Connections {
         target: Startup
         function onBuildHiddenChanged() {

@@ -104,6 +104,10 @@ void StationsTabList::setSource(QAbstractItemModel *model)
     _source = model;
     if (!model)
         return;
+    const auto replaceAll = [this] {
+        _removeAll();
+        _insertAll();
+    };
     _watches = {
         connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); }),
@@ -120,21 +124,9 @@ void StationsTabList::setSource(QAbstractItemModel *model)
                 endRemoveRows();
             }),
         // A move, a new order or a reset: the old rows go and the new ones come.
-        connect(model, &QAbstractItemModel::rowsMoved, this,
-            [this] {
-                _removeAll();
-                _insertAll();
-            }),
-        connect(model, &QAbstractItemModel::layoutChanged, this,
-            [this] {
-                _removeAll();
-                _insertAll();
-            }),
-        connect(model, &QAbstractItemModel::modelReset, this,
-            [this] {
-                _removeAll();
-                _insertAll();
-            }),
+        connect(model, &QAbstractItemModel::rowsMoved, this, replaceAll),
+        connect(model, &QAbstractItemModel::layoutChanged, this, replaceAll),
+        connect(model, &QAbstractItemModel::modelReset, this, replaceAll),
         connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
                 Q_EMIT dataChanged(index(topLeft.row()), index(bottomRight.row()), roles);
