@@ -83,10 +83,10 @@ QCoro::Task<void> main(QQuickView &view)
     // Changes that cannot reach the disk stay in memory; the window tells the listener.
     SavingStatus::instance = new SavingStatus(store, owner);
 
-    // 6. The stations controller reads both switches, the favorites controller the favorites and
-    // the card size; 7. the curated list is in
-    // memory before the first frame, while its web refresh (and the directory, when the
-    // all-stations switch was left on) go on in the background once the frame is out.
+    // 6. The stations controller reads the all-stations switch, the favorites controller the
+    // favorites and the card size; 7. the curated list is in memory before the first frame, while
+    // its web refresh (and the directory, when the all-stations switch was left on) go on in the
+    // background once the frame is out.
     auto *stations = new StationsController(std::move(repository), std::move(api), store, owner);
     auto *favorites = new FavoritesController(*stations, store, owner);
     co_await stations->loadCurated(false);
