@@ -100,6 +100,29 @@ Item {
             verify(tab.editing);
         }
 
+        // A card reached by the keyboard comes into view, and Enter or Return plays it.
+        function test_keyboardReachesAndPlaysACard_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Enter", key: Qt.Key_Enter }];
+        }
+        function test_keyboardReachesAndPlaysACard(data) {
+            const ids = setFavorites(20);
+            const g = grid();
+            waitForRendering(g);
+            compare(g.contentY, 0);
+            const last = card(FavoritesController.favorites.get(ids.length - 1));
+            last.forceActiveFocus(Qt.TabFocusReason);
+            tryVerify(() => g.contentY > 0, 2000, "the grid scrolled to the focused card");
+            const shown = last.mapToItem(g, 0, 0);
+            verify(shown.y >= 0 && shown.y + last.height <= g.height + 1, "the focused card is in view");
+            keyClick(data.key);
+            tryVerify(() => PlayerController.hasCurrent && PlayerController.current.id === ids[ids.length - 1]);
+            tryCompare(PlayerController, "status", PlayerController.Connecting);
+            FakeAudio.completeLoad();
+            tryCompare(PlayerController, "status", PlayerController.Playing);
+            PlayerController.toggle();
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
+        }
+
         function test_emptyStateThenGrid() {
             const empty = findChild(tab, "favoritesEmpty");
             verify(empty.visible);

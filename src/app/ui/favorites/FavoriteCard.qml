@@ -50,6 +50,9 @@ T.AbstractButton {
             PlayerController.play(root.station);
     }
     onPressAndHold: if (!root.editing) root.actionsRequested()
+    // Enter and Return press a focused card, as Space does.
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     TapHandler {
         acceptedButtons: Qt.RightButton
