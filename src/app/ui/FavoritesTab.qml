@@ -65,6 +65,37 @@ Item {
         sheet.open();
     }
 
+    // The grid's keys: arrows, Home and End move the focus among the cards; in edit mode
+    // Ctrl+arrow moves the focused card and Delete removes it (with the undo).
+    function _gridKey(event): bool {
+        const cell = ViewKeys.focusedDelegate(grid);
+        if (!cell || cell.index === undefined)
+            return false;
+        const count = FavoritesController.favorites.count;
+        if (editing && event.modifiers === Qt.ControlModifier) {
+            const step = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1
+                       : event.key === Qt.Key_Up ? -columns : event.key === Qt.Key_Down ? columns : 0;
+            if (step === 0)
+                return false;
+            const to = Math.max(0, Math.min(count - 1, cell.index + step));
+            if (to !== cell.index) {
+                reordered(cell.index, to);
+                FavoritesController.reorderFavorite(cell.index, to);
+                ViewKeys.focusFrom(grid, to, 1);
+            }
+            return true;
+        }
+        if (editing && event.key === Qt.Key_Delete && event.modifiers === Qt.NoModifier) {
+            const index = cell.index;
+            _remove(cell.station);
+            // The focus goes on to the card that takes its place, or the one before the last.
+            if (!ViewKeys.focusFrom(grid, Math.min(index, FavoritesController.favorites.count - 1), -1))
+                editButton.forceActiveFocus(Qt.ShortcutFocusReason);
+            return true;
+        }
+        return ViewKeys.navigate(grid, event, columns);
+    }
+
     function _cellOrigin(index: int): point {
         return Qt.point((index % columns) * (cellWidth + _spacing), Math.floor(index / columns) * (cellHeight + _spacing));
     }
@@ -146,6 +177,7 @@ Item {
                 onClicked: transfer.openShareSheet()
             }
             AppButton {
+                id: editButton
                 objectName: "editButton"
                 anchors.verticalCenter: parent.verticalCenter
                 variant: "text"
@@ -177,6 +209,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: FavoritesController.favorites
         interactive: root._dragFrom < 0
+        keyNavigationEnabled: false
+        Keys.onPressed: event => event.accepted = root._gridKey(event)
 
         delegate: Item {
             id: cell
@@ -285,6 +319,11 @@ Item {
         }
 
         SmoothScrollController { flickable: grid }
+    }
+
+    ViewTabOrder {
+        view: grid
+        tail: tail
     }
 
     EmptyState {

@@ -53,6 +53,7 @@ Item {
 
     IconButton {
         id: paletteButton
+        objectName: "themeButton"
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

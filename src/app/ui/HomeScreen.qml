@@ -118,13 +118,17 @@ FocusScope {
             currentIndex: root.currentTab
             onCurrentIndexChanged: root.currentTab = currentIndex
 
+            // The page out of sight is kept out of the Tab order: it stays where it is, beside
+            // the current one, for the next swipe.
             Item {
                 id: favoritesSlot
                 property Item tab: null
+                enabled: root.currentTab === 0 || pages.moving
             }
             Item {
                 id: stationsSlot
                 property Item tab: null
+                enabled: root.currentTab === 1 || pages.moving
             }
         }
     }
@@ -144,6 +148,7 @@ FocusScope {
     }
 
     SnackBarHost {
+        objectName: "snackBarHost"
         z: 2
         anchors.fill: parent
         bottomInset: root.bottomInset

@@ -71,6 +71,11 @@ Item {
                 visible: root._hasStation || slide.running
                 hoverEnabled: true
                 Accessible.name: root._hasStation ? PlayerController.current.name : ""
+                Accessible.role: Accessible.Button
+                // The status and the song: a screen reader hears it change.
+                Accessible.description: PlayerController.statusLine
+                Keys.onReturnPressed: card.clicked()
+                Keys.onEnterPressed: card.clicked()
                 onClicked: root._buildSheet().show()
                 Behavior on y { NumberAnimation { id: slide; duration: 300; easing.type: Easing.OutCubic } }
 
@@ -78,6 +83,7 @@ Item {
                     radius: 20
                     color: root.scheme.secondaryContainer
                     StateLayer {
+                        ringColor: root.scheme.secondary
                         radius: 20
                         tint: root.scheme.onSecondaryContainer
                         hovered: card.hovered
@@ -150,6 +156,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             size: 46
                             scheme: root.scheme
+                            shortcutHint: "Διάστημα"
                         }
                     }
                 }

@@ -33,8 +33,10 @@ Rectangle {
     }
 
     Row {
+        id: tabRow
         x: 4
         y: 4
+        Keys.onPressed: event => event.accepted = ViewKeys.navigateGroup(tabRow, event)
         Repeater {
             model: root._tabs
             T.TabButton {
@@ -46,7 +48,12 @@ Rectangle {
                 height: root.height - 8
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
+                Keys.onReturnPressed: tab.clicked()
+                Keys.onEnterPressed: tab.clicked()
                 Accessible.name: modelData.label
+                Accessible.role: Accessible.PageTab
+                Accessible.selectable: true
+                Accessible.selected: selected
                 onClicked: root.tabSelected(index)
 
                 background: StateLayer {

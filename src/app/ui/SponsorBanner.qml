@@ -9,6 +9,8 @@ T.AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     implicitHeight: Math.max(64, row.implicitHeight + 20)
     Accessible.name: "Χορηγός: " + Sponsor.brand
     onClicked: Navigation.push(sponsorPage)

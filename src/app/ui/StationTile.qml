@@ -34,7 +34,11 @@ Item {
         height: implicitHeight
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
+        Keys.onReturnPressed: card.clicked()
+        Keys.onEnterPressed: card.clicked()
         Accessible.name: root.station.name
+        Accessible.role: Accessible.Button
+        Accessible.description: root._active ? "Παίζει τώρα" : ""
         onClicked: {
             if (root.current)
                 PlayerController.toggle();
@@ -50,6 +54,7 @@ Item {
                 ColorAnimation { duration: 200 }
             }
             StateLayer {
+                ringColor: root.scheme.secondary
                 radius: 20
                 tint: root._content
                 hovered: card.hovered
@@ -122,6 +127,8 @@ Item {
                     iconName: root.favorite ? "star" : "star_border"
                     iconColor: root.favorite ? "#ffb300" : root.scheme.outline
                     toolTip: root.favorite ? "Αφαίρεση από αγαπημένα" : "Προσθήκη στα αγαπημένα"
+                    Accessible.checkable: true
+                    Accessible.checked: root.favorite
                     // Pops only for this station's change: a row that is built or refilled with
                     // another station shows its star at once.
                     onClicked: {

@@ -60,6 +60,8 @@ Item {
         onTextChanged: StationsController.setQuery(text)
         onCleared: StationsController.setQuery("")
         Keys.onEscapePressed: root.searchLeft()
+        // Down goes on to the list's first row.
+        Keys.onDownPressed: event => event.accepted = ViewKeys.focusFrom(list, 0, 1)
     }
 
     CategoryChips {
@@ -89,6 +91,16 @@ Item {
             loadState: StationsController.loadState
         }
         onDraggingChanged: if (dragging) search.focus = false
+        // Arrows, Home and End move among the rows; Up from the first row goes back to the search.
+        keyNavigationEnabled: false
+        Keys.onPressed: event => {
+            if (ViewKeys.navigate(list, event, 0))
+                event.accepted = true;
+            else if (event.key === Qt.Key_Up && event.modifiers === Qt.NoModifier && ViewKeys.focusedDelegate(list)) {
+                search.forceActiveFocus(Qt.ShortcutFocusReason);
+                event.accepted = true;
+            }
+        }
 
         delegate: Loader {
             id: row
@@ -199,5 +211,9 @@ Item {
         SmoothScrollController {
             flickable: list
         }
+    }
+
+    ViewTabOrder {
+        view: list
     }
 }

@@ -69,8 +69,10 @@ BottomSheet {
             text: "Χρώμα"
         }
         Flow {
+            id: swatches
             width: parent.innerWidth
             spacing: 12
+            Keys.onPressed: event => event.accepted = ViewKeys.navigateGroup(swatches, event)
             ColorSwatch {
                 label: "Χρώματα συσκευής"
                 wheel: root.accents.slice(0, 10).map(a => a.color).concat(["#0D5EAF"])

@@ -8,6 +8,7 @@ Item {
 
     property real size: 46
     property colorScheme scheme: Theme.scheme
+    property alias shortcutHint: button.shortcutHint
     readonly property bool active: PlayerController.active
     readonly property bool connecting: PlayerController.status === PlayerController.Connecting
 

@@ -37,6 +37,7 @@ Column {
         live: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: "Ένταση"
+        Accessible.role: Accessible.Slider
         onMoved: PlayerController.setVolume(value)
         onPressedChanged: pressed ? root.dragStarted() : root.dragEnded()
 
@@ -72,7 +73,13 @@ Column {
                 radius: 20
                 z: -1
                 color: root.scheme.primary
-                opacity: slider.pressed ? Theme.pressOpacity : slider.hovered ? Theme.hoverOpacity : 0
+                opacity: slider.pressed ? Theme.pressOpacity : slider.hovered ? Theme.hoverOpacity
+                                                                              : slider.visualFocus ? Theme.focusOpacity : 0
+            }
+            FocusRing {
+                visible: slider.visualFocus
+                shapeRadius: 10
+                ringColor: root.scheme.secondary
             }
         }
     }

@@ -13,6 +13,8 @@ T.AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     text: compact ? "Πρόσθεσε" : "Πρόσθεσε σταθμό"
     Accessible.name: text
     Accessible.role: Accessible.Button
@@ -21,6 +23,7 @@ T.AbstractButton {
         color: root.scheme.outlineVariant
         radius: root.radius
         StateLayer {
+            ringColor: root.scheme.secondary
             radius: root.radius
             tint: root.scheme.onSurfaceVariant
             hovered: root.hovered

@@ -24,10 +24,14 @@ BottomSheet {
         implicitHeight: 56
         hoverEnabled: true
         Accessible.name: text
+        Keys.onReturnPressed: entry.clicked()
+        Keys.onEnterPressed: entry.clicked()
         onClicked: root.choose(choice)
         background: StateLayer {
             hovered: entry.hovered
             pressed: entry.pressed
+            focused: entry.visualFocus
+            ringInside: true
             pressPoint: Qt.point(entry.pressX, entry.pressY)
         }
         contentItem: Item {

@@ -40,6 +40,7 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: station.name
     Accessible.role: Accessible.Button
+    Accessible.description: active ? "Παίζει τώρα" : ""
 
     onClicked: {
         if (root.editing)
@@ -53,6 +54,14 @@ T.AbstractButton {
     // Enter and Return press a focused card, as Space does.
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
+    // The menu key and Shift+F10 open the card's actions, as a right click does.
+    Keys.onPressed: event => {
+        const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier);
+        if (menuKey && !root.editing) {
+            root.actionsRequested();
+            event.accepted = true;
+        }
+    }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -70,6 +79,7 @@ T.AbstractButton {
         Behavior on border.color { enabled: !Theme.fading; ColorAnimation { duration: 250 } }
 
         StateLayer {
+            ringColor: root.scheme.secondary
             anchors.margins: 2
             radius: root.radius - 2
             tint: root.current ? root.scheme.onPrimaryContainer : root.scheme.onSurface
@@ -226,15 +236,20 @@ T.AbstractButton {
         padding: 0
         hoverEnabled: true
         Accessible.name: toolTip
+        Accessible.role: Accessible.Button
+        Keys.onReturnPressed: remove.clicked()
+        Keys.onEnterPressed: remove.clicked()
         onClicked: root.removeRequested()
         background: Rectangle {
             radius: width / 2
             color: root.scheme.errorContainer
             StateLayer {
+                ringColor: root.scheme.secondary
                 radius: width / 2
                 tint: root.scheme.onErrorContainer
                 hovered: remove.hovered
                 pressed: remove.pressed
+                focused: remove.visualFocus
             }
         }
         contentItem: Item {

@@ -21,6 +21,8 @@ T.AbstractButton {
     implicitHeight: face.implicitHeight
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     Accessible.name: toolTip
     Accessible.role: Accessible.ButtonMenu
     onClicked: popup.open()
@@ -39,6 +41,7 @@ T.AbstractButton {
 
     background: Item {
         StateLayer {
+            ringColor: root.scheme.secondary
             radius: Math.min(width, height) / 2
             tint: root.scheme.onSurfaceVariant
             hovered: root.hovered
@@ -81,11 +84,16 @@ T.AbstractButton {
         implicitHeight: 48
         hoverEnabled: true
         Accessible.name: text
+        Keys.onReturnPressed: entry.clicked()
+        Keys.onEnterPressed: entry.clicked()
         onClicked: root.choose(choice)
         background: StateLayer {
+            ringColor: root.scheme.secondary
             tint: root.scheme.onSurface
             hovered: entry.hovered
             pressed: entry.pressed
+            focused: entry.visualFocus
+            ringInside: true
             pressPoint: Qt.point(entry.pressX, entry.pressY)
         }
         contentItem: Item {

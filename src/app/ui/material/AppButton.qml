@@ -36,6 +36,8 @@ T.AbstractButton {
     leftPadding: variant === "text" ? 12 : (iconName || busy ? 16 : 24)
     rightPadding: variant === "text" ? (iconName ? 16 : 12) : 24
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     hoverEnabled: true
     Accessible.name: text
     Accessible.role: Accessible.Button
@@ -46,6 +48,7 @@ T.AbstractButton {
         border.width: root.variant === "outlined" ? 1 : 0
         border.color: root.enabled ? root.scheme.outline : Theme.alpha(root.scheme.onSurface, 0.12)
         StateLayer {
+            ringColor: root.scheme.secondary
             radius: height / 2
             tint: root._content
             hovered: root.hovered

@@ -25,6 +25,12 @@ T.Switch {
         opacity: root.enabled ? 1 : 0.38
         Behavior on color { enabled: !Theme.fading; ColorAnimation { duration: 150 } }
 
+        FocusRing {
+            visible: root.visualFocus
+            shapeRadius: 16
+            ringColor: root.scheme.secondary
+        }
+
         Rectangle {
             id: handle
             property real size: root.pressed ? 28 : root.checked ? 24 : 16

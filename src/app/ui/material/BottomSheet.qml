@@ -38,6 +38,22 @@ T.Popup {
     }
     onOpened: _dragOffset = 0
 
+    // Tab stays inside the open sheet (a popup is a Tab fence); when it closes, the control that
+    // had the keyboard focus gets it back, with its focus ring if it showed one.
+    property Item _focusBefore: null
+    property bool _ringBefore: false
+    onAboutToShow: {
+        _focusBefore = parent ? parent.Window.activeFocusItem : null;
+        const control = _focusBefore as T.Control;
+        _ringBefore = control !== null && control.visualFocus;
+    }
+    onClosed: {
+        const before = _focusBefore;
+        _focusBefore = null;
+        if (before && before.visible && before.enabled)
+            before.forceActiveFocus(_ringBefore ? Qt.ShortcutFocusReason : Qt.PopupFocusReason);
+    }
+
     // The root's Ctrl+M is blocked while this modal sheet is open.
     MuteShortcut {
         enabled: root.visible && PlayerController.supportsMute

@@ -30,6 +30,8 @@ T.AbstractButton {
     implicitHeight: 44
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checkable: true

@@ -25,6 +25,8 @@ T.AbstractButton {
     property color containerColor: variant === "filled" ? scheme.primary
                                  : variant === "tonal" ? scheme.secondaryContainer : "transparent"
     property string toolTip
+    // The key that does the same, shown after the tooltip (the accessible name stays the tip).
+    property string shortcutHint
     // How far above its usual place the tooltip sits: a volume panel open over the button
     // lifts it above the panel.
     property real toolTipLift: 0
@@ -48,6 +50,8 @@ T.AbstractButton {
     implicitWidth: _box
     implicitHeight: _box
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     hoverEnabled: true
     Accessible.name: toolTip
     Accessible.role: Accessible.Button
@@ -58,6 +62,7 @@ T.AbstractButton {
                                                            : root.containerColor
 
         StateLayer {
+            ringColor: root.scheme.secondary
             radius: width / 2
             tint: root._content
             hovered: root.hovered
@@ -89,7 +94,7 @@ T.AbstractButton {
     AppToolTip {
         objectName: "toolTip"
         scheme: root.scheme
-        text: root.toolTip
+        text: root.shortcutHint ? root.toolTip + " (" + root.shortcutHint + ")" : root.toolTip
         lift: root.toolTipLift
         visible: root.hovered && !root._tipDismissed && root.toolTip.length > 0
     }

@@ -7,11 +7,20 @@ import QtQuick.Templates as T
 T.SwipeView {
     id: root
 
+    // Not a Tab stop of its own: Tab goes from the pill tabs straight into the page. (The
+    // template keeps its own focus policy; only this flag takes.)
+    activeFocusOnTab: false
+
+    // A swipe is under way: the page beside the current one shows.
+    readonly property bool moving: (contentItem as ListView).moving
+
     contentItem: ListView {
         model: root.contentModel
         interactive: root.interactive
         currentIndex: root.currentIndex
         focus: root.focus
+        // Arrow keys belong to the pages' own lists and grids; the pill tabs switch pages.
+        keyNavigationEnabled: false
         spacing: root.spacing
         orientation: root.orientation
         snapMode: ListView.SnapOneItem

@@ -23,7 +23,9 @@ Item {
     }
 
     Item {
+        id: segmentRow
         anchors.fill: parent
+        Keys.onPressed: event => event.accepted = ViewKeys.navigateGroup(segmentRow, event)
         Repeater {
             model: root.segments
             delegate: T.AbstractButton {
@@ -39,6 +41,8 @@ Item {
                 height: root.height
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
+                Keys.onReturnPressed: segment.clicked()
+                Keys.onEnterPressed: segment.clicked()
                 checkable: false
                 Accessible.name: modelData.label
                 Accessible.role: Accessible.RadioButton
@@ -55,6 +59,7 @@ Item {
                         radius: segment.first || segment.last ? height / 2 : 0
                         color: segment.isSelected ? root.scheme.secondaryContainer : "transparent"
                         StateLayer {
+                            ringColor: root.scheme.secondary
                             radius: parent.radius
                             tint: segment.isSelected ? root.scheme.onSecondaryContainer : root.scheme.onSurface
                             hovered: segment.hovered

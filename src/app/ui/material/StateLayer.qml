@@ -4,7 +4,8 @@ import QtQuick.Shapes
 import Brizolet
 
 // The hover / press / focus overlay of an interactive element, in its content colour, with a
-// ripple that spreads from the press point. Fill the parent and clip it to the parent's shape.
+// ripple that spreads from the press point, and the keyboard focus ring around it. Fill the
+// parent and clip it to the parent's shape; `focused` is the control's visualFocus.
 Item {
     id: root
 
@@ -13,6 +14,8 @@ Item {
     property bool pressed: false
     property bool focused: false
     property real radius: 0
+    property color ringColor: Theme.scheme.secondary
+    property bool ringInside: false
     property point pressPoint: Qt.point(width / 2, height / 2)
 
     anchors.fill: parent
@@ -78,6 +81,13 @@ Item {
             PauseAnimation { duration: 160 }
             NumberAnimation { target: ripple; property: "opacity"; to: 0; duration: 280 }
         }
+    }
+
+    FocusRing {
+        visible: root.focused
+        shapeRadius: root.radius
+        ringColor: root.ringColor
+        inside: root.ringInside
     }
 
     onPressedChanged: if (pressed) rippleAnimation.restart()

@@ -17,16 +17,20 @@ T.AbstractButton {
     implicitHeight: texts.implicitHeight + 24
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     Accessible.role: Accessible.CheckBox
     Accessible.name: title
     Accessible.checked: checked
     onClicked: toggled(!checked)
 
     background: StateLayer {
+        ringColor: root.scheme.secondary
         tint: root.scheme.onSurface
         hovered: root.hovered
         pressed: root.pressed
         focused: root.visualFocus
+        ringInside: true
         pressPoint: Qt.point(root.pressX, root.pressY)
     }
 
@@ -66,6 +70,9 @@ T.AbstractButton {
             anchors.rightMargin: 24
             anchors.verticalCenter: parent.verticalCenter
             scheme: root.scheme
+            // The whole row is the control the keyboard reaches.
+            focusPolicy: Qt.NoFocus
+            Accessible.ignored: true
             checked: root.checked
             onToggled: {
                 root.toggled(checked);

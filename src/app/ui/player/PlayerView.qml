@@ -35,6 +35,7 @@ Column {
             iconSize: 32
             iconColor: root.scheme.onSurface
             toolTip: "Κλείσιμο"
+            shortcutHint: "Esc"
             onClicked: root.closeRequested()
         }
         LiveBadge {
@@ -129,6 +130,8 @@ Column {
             anchors.fill: parent
             scheme: root.scheme
             opacity: 0
+            // Only fades the last line out: a screen reader reads the current one.
+            Accessible.ignored: true
         }
         SongLine {
             id: current
@@ -163,6 +166,8 @@ Column {
             iconName: root.favorite ? "star" : "star_border"
             tint: root.favorite ? "#ffb300" : "transparent"
             toolTip: root.favorite ? "Αφαίρεση από αγαπημένα" : "Προσθήκη στα αγαπημένα"
+            Accessible.checkable: true
+            Accessible.checked: root.favorite
             onClicked: if (root.hasStation) FavoritesController.toggleFavorite(PlayerController.current)
         }
         PlayButton {

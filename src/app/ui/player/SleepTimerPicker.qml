@@ -35,8 +35,10 @@ BottomSheet {
                 color: root.scheme.onSurfaceVariant
             }
             Flow {
+                id: chips
                 width: parent.width
                 spacing: 8
+                Keys.onPressed: event => event.accepted = ViewKeys.navigateGroup(chips, event)
                 Repeater {
                     model: root.minutes
                     delegate: T.AbstractButton {
@@ -48,6 +50,9 @@ BottomSheet {
                         implicitHeight: 32
                         hoverEnabled: true
                         Accessible.name: text
+                        Accessible.role: Accessible.Button
+                        Keys.onReturnPressed: chip.clicked()
+                        Keys.onEnterPressed: chip.clicked()
                         onClicked: {
                             PlayerController.setSleepTimer(chip.modelData);
                             root.close();

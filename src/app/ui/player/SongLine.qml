@@ -13,6 +13,8 @@ Item {
 
     implicitHeight: line.implicitHeight
     visible: text.length > 0
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     Row {
         id: line

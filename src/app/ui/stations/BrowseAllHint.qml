@@ -18,6 +18,8 @@ T.AbstractButton {
     bottomPadding: 10
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     text: "Μπορεί να υπάρχει ήδη! Ψάξε πρώτα σε όλους τους σταθμούς."
     Accessible.name: text
     Accessible.role: Accessible.Button
@@ -26,6 +28,7 @@ T.AbstractButton {
         radius: 16
         color: Theme.alpha(root.scheme.secondaryContainer, 0.5)
         StateLayer {
+            ringColor: root.scheme.secondary
             radius: 16
             tint: root.scheme.onSecondaryContainer
             hovered: root.hovered

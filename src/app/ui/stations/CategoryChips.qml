@@ -23,6 +23,8 @@ Item {
         rightMargin: 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        Keys.onPressed: event => event.accepted = ViewKeys.navigate(chips, event, -1)
         // Twelve chips: all built, so the row's width is exact and the arrows know where it ends.
         cacheBuffer: 100000
         model: StationsController.categories
@@ -38,7 +40,10 @@ Item {
             implicitWidth: label.implicitWidth + 32
             hoverEnabled: true
             focusPolicy: Qt.StrongFocus
+            Keys.onReturnPressed: chip.clicked()
+            Keys.onEnterPressed: chip.clicked()
             text: modelData.label
+            Accessible.name: modelData.label
             Accessible.role: Accessible.RadioButton
             Accessible.checked: selected
             onClicked: StationsController.setCategoryIndex(index)
@@ -47,6 +52,7 @@ Item {
                 radius: height / 2
                 color: chip.selected ? root.scheme.primary : root.scheme.surfaceContainerLow
                 StateLayer {
+                    ringColor: root.scheme.secondary
                     radius: height / 2
                     tint: label.color
                     hovered: chip.hovered

@@ -30,6 +30,8 @@ Item {
             implicitHeight: Math.max(72, texts.implicitHeight + 24)
             hoverEnabled: true
             focusPolicy: Qt.StrongFocus
+            Keys.onReturnPressed: row.clicked()
+            Keys.onEnterPressed: row.clicked()
             checked: StationsController.showAll
             Accessible.role: Accessible.CheckBox
             Accessible.name: title.text
@@ -37,11 +39,14 @@ Item {
             onClicked: StationsController.setShowAll(!StationsController.showAll)
 
             background: StateLayer {
+                ringColor: root.scheme.secondary
                 radius: card.radius
                 tint: root.scheme.onSurface
                 hovered: row.hovered
                 pressed: row.pressed
                 focused: row.visualFocus
+                // The card clips its content.
+                ringInside: true
                 pressPoint: Qt.point(row.pressX, row.pressY)
             }
             contentItem: Item {
@@ -83,6 +88,9 @@ Item {
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     scheme: root.scheme
+                    // The whole card is the control the keyboard reaches.
+                    focusPolicy: Qt.NoFocus
+                    Accessible.ignored: true
                     checked: StationsController.showAll
                     onToggled: {
                         StationsController.setShowAll(checked);

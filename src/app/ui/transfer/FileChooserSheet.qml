@@ -108,6 +108,8 @@ BottomSheet {
                 anchors.fill: parent
                 anchors.margins: 4
                 model: listing.entries
+                keyNavigationEnabled: false
+                Keys.onPressed: event => event.accepted = ViewKeys.navigate(list, event, 0)
                 boundsBehavior: Flickable.StopAtBounds
                 delegate: Rectangle {
                     id: row
@@ -120,12 +122,35 @@ BottomSheet {
                     color: selected ? Theme.scheme.secondaryContainer : "transparent"
                     Accessible.role: Accessible.ListItem
                     Accessible.name: modelData.name
+                    Accessible.selectable: true
+                    Accessible.selected: selected
+
+                    // A folder opens; a file is picked (its name taken, when saving), and with
+                    // `confirm` (Enter, a double click) opened at once.
+                    function activate(confirm: bool) {
+                        if (modelData.folder) {
+                            listing.folder = modelData.path;
+                        } else if (root.saving) {
+                            nameField.text = modelData.name;
+                        } else {
+                            root.selectedPath = modelData.path;
+                            if (confirm)
+                                root.accept();
+                        }
+                    }
+                    // Rows take the focus from the keyboard only, so it is always marked.
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: activate(false)
+                    Keys.onReturnPressed: activate(true)
+                    Keys.onEnterPressed: activate(true)
 
                     StateLayer {
                         radius: 12
                         tint: Theme.scheme.onSurface
                         hovered: area.containsMouse
                         pressed: area.pressed
+                        focused: row.activeFocus
+                        ringInside: true
                     }
                     Icon {
                         x: 12
@@ -146,15 +171,7 @@ BottomSheet {
                         id: area
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: {
-                            if (row.modelData.folder) {
-                                listing.folder = row.modelData.path;
-                            } else if (root.saving) {
-                                nameField.text = row.modelData.name;
-                            } else {
-                                root.selectedPath = row.modelData.path;
-                            }
-                        }
+                        onClicked: row.activate(false)
                         onDoubleClicked: {
                             if (!row.modelData.folder && !root.saving)
                                 root.accept();
@@ -174,6 +191,10 @@ BottomSheet {
                 color: Theme.scheme.onSurfaceVariant
                 text: root.saving ? "Ο φάκελος είναι άδειος" : "Δεν υπάρχουν αρχεία ." + root.extension + " εδώ"
             }
+        }
+
+        ViewTabOrder {
+            view: list
         }
 
         FormTextField {
