@@ -3,15 +3,18 @@
 //   mapped_ms       from exec to the window's first map
 //   cpu_to_frame_ms processor time the program had used by then (steadier than wall time on a
 //                   busy machine)
+//   libraries       shared libraries the program had mapped by then (from /proc/<pid>/maps);
+//                   with --libraries FILE, their paths are written to FILE, one a line
 // and with --idle S, after --settle T seconds of rest, over the following S seconds:
 //   rss_kib         resident memory at the end
 //   cpu_ms          processor time the program used
 //   repaints        frames the X server saw drawn into the window
 // Then closes the window as a window manager would and waits for the program to end.
-// Usage: startup_probe [--idle S] [--settle T] -- program [arguments...]
+// Usage: startup_probe [--idle S] [--settle T] [--libraries FILE] -- program [arguments...]
 
 #include "x11_window_watch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,35 @@ long residentKib(pid_t pid)
     return -1;
 }
 
+// The files mapped by the process that are shared libraries (the dynamic loader, plugins and the
+// program's own library included), each once, sorted.
+std::vector<std::string> mappedLibraries(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> libraries;
+    std::string line;
+    while (std::getline(file, line)) {
+        // address perms offset device inode path: the path is the sixth field and may hold spaces.
+        std::istringstream fields(line);
+        std::string skipped;
+        for (int field = 0; field < 5; ++field)
+            fields >> skipped;
+        std::string path;
+        std::getline(fields >> std::ws, path);
+        if (path.empty() || path.front() != '/')
+            continue;
+        const auto name = path.substr(path.rfind('/') + 1);
+        // libfoo.so, libfoo.so.6, libfoo.so.6.4.2; not a font or a cache file that says ".so" elsewhere.
+        const auto so = name.find(".so");
+        if (so == std::string::npos || (so + 3 != name.size() && name[so + 3] != '.'))
+            continue;
+        libraries.push_back(path);
+    }
+    std::sort(libraries.begin(), libraries.end());
+    libraries.erase(std::unique(libraries.begin(), libraries.end()), libraries.end());
+    return libraries;
+}
+
 bool exited(pid_t pid, int *status)
 {
     return waitpid(pid, status, WNOHANG) == pid;
@@ -90,6 +122,7 @@ int main(int argc, char *argv[])
 {
     int idleSeconds = 0;
     int settleSeconds = 3;
+    std::string librariesFile;
     int at = 1;
     for (; at < argc; ++at) {
         const std::string argument = argv[at];
@@ -101,11 +134,13 @@ int main(int argc, char *argv[])
             idleSeconds = std::atoi(argv[++at]);
         else if (argument == "--settle" && at + 1 < argc)
             settleSeconds = std::atoi(argv[++at]);
+        else if (argument == "--libraries" && at + 1 < argc)
+            librariesFile = argv[++at];
         else
             fail("unknown argument " + argument);
     }
     if (at >= argc)
-        fail("usage: startup_probe [--idle S] [--settle T] -- program [arguments...]");
+        fail("usage: startup_probe [--idle S] [--settle T] [--libraries FILE] -- program [arguments...]");
 
     brizolet::x11::WindowWatch watch;
     if (!watch.ok())
@@ -130,9 +165,16 @@ int main(int argc, char *argv[])
         fail("no window with content appeared");
     }
 
-    std::printf("first_frame_ms=%.1f mapped_ms=%.1f cpu_to_frame_ms=%.0f",
+    const double cpuToFrame = cpuMilliseconds(pid);
+    const std::vector<std::string> libraries = mappedLibraries(pid);
+    std::printf("first_frame_ms=%.1f mapped_ms=%.1f cpu_to_frame_ms=%.0f libraries=%zu",
         millisecondsBetween(started, *window->firstContentFrame),
-        millisecondsBetween(started, *window->firstMap), cpuMilliseconds(pid));
+        millisecondsBetween(started, *window->firstMap), cpuToFrame, libraries.size());
+    if (!librariesFile.empty()) {
+        std::ofstream list(librariesFile);
+        for (const std::string &library : libraries)
+            list << library << '\n';
+    }
     if (idleSeconds > 0) {
         watch.waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));
         const int framesBefore = window->frames;

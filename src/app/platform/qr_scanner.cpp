@@ -1,14 +1,52 @@
 #include "platform/qr_scanner.h"
 
 #include "data/favorites_transfer.h"
+#include "platform/qr_reader.h"
 
-#include <QVideoFrame>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPluginLoader>
+#include <QtDebug>
 
-// Result::text() as UTF-8 rather than a wide string.
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
+#ifndef Q_OS_WIN
+#include <dlfcn.h>
+#endif
+
+using namespace Qt::StringLiterals;
 
 namespace brizolet {
+
+namespace {
+
+// The plugin is installed beside the application library (Windows: beside the program, where
+// the library is too), and built there in the build tree.
+QString readerPath()
+{
+#ifdef Q_OS_WIN
+    const QString folder = QCoreApplication::applicationDirPath();
+#else
+    Dl_info library {};
+    if (dladdr(reinterpret_cast<void *>(&readerPath), &library) == 0 || !library.dli_fname)
+        return {};
+    const QString folder = QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath();
+#endif
+    return folder + u'/' + QStringLiteral(BRIZOLET_QR_READER_FILE);
+}
+
+// Loaded once, on first use, and kept for the rest of the run.
+const QrReader *reader()
+{
+    static const QrReader *const loaded = []() -> const QrReader * {
+        QPluginLoader loader(readerPath());
+        auto *plugin = qobject_cast<QrReader *>(loader.instance());
+        if (!plugin)
+            qWarning("The QR reader plugin could not be loaded: %s", qUtf8Printable(loader.errorString()));
+        return plugin;
+    }();
+    return loaded;
+}
+
+} // namespace
 
 QrScanner::QrScanner(QObject *parent)
     : QObject(parent)
@@ -16,37 +54,29 @@ QrScanner::QrScanner(QObject *parent)
 
 void QrScanner::setVideoSink(QObject *object)
 {
-    auto *sink = qobject_cast<QVideoSink *>(object);
+    // Anything but a video sink counts as none, as before the sink's class was known here.
+    QObject *sink = object && object->inherits("QVideoSink") ? object : nullptr;
     if (_sink == sink)
         return;
     disconnect(_frames);
+    _frames = {};
     _sink = sink;
-    if (sink)
-        _frames = connect(sink, &QVideoSink::videoFrameChanged, this, &QrScanner::_onFrame);
+    if (sink) {
+        if (const QrReader *frames = reader()) {
+            _frames = frames->readFrames(
+                sink, this, [this] { return _takeFrame(); },
+                [this](const QList<std::optional<QString>> &batch) { _onDetect(batch); });
+        }
+    }
     Q_EMIT videoSinkChanged();
 }
 
 QList<std::optional<QString>> QrScanner::decodeImage(const QImage &image)
 {
-    QList<std::optional<QString>> texts;
     if (image.isNull())
-        return texts;
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(
-        gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
-        if (!result.isValid())
-            continue;
-        const std::string utf8 = result.text();
-        if (utf8.empty())
-            texts.append(std::nullopt);
-        else
-            texts.append(QString::fromStdString(utf8));
-    }
-    return texts;
+        return {};
+    const QrReader *images = reader();
+    return images ? images->decodeImage(image) : QList<std::optional<QString>> {};
 }
 
 void QrScanner::_onDetect(const QList<std::optional<QString>> &batch)
@@ -77,16 +107,14 @@ void QrScanner::detect(const QStringList &texts)
     _onDetect(batch);
 }
 
-void QrScanner::_onFrame(const QVideoFrame &frame)
+bool QrScanner::_takeFrame()
 {
-    if (_handled || !frame.isValid())
-        return;
+    if (_handled)
+        return false;
     if (_sinceDecode.isValid() && _sinceDecode.elapsed() < decodeIntervalMs)
-        return;
+        return false;
     _sinceDecode.start();
-    const QList<std::optional<QString>> batch = decodeImage(frame.toImage());
-    if (!batch.isEmpty())
-        _onDetect(batch);
+    return true;
 }
 
 } // namespace brizolet

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVideoSink>
 #include <QtQml/qqml.h>
 
 #include <optional>
@@ -14,7 +13,8 @@
 namespace brizolet {
 
 /// Reads QR codes from a camera's frames and accepts the first one that is a favorites payload
-/// of this application. Foreign codes only raise `wrongCode`; the camera keeps running.
+/// of this application. Foreign codes only raise `wrongCode`; the camera keeps running. The
+/// decoding itself is the QR reader plugin's (qr_reader.h), loaded on first use.
 class QrScanner : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,7 +36,7 @@ public:
     [[nodiscard]] bool wrongCode() const { return _wrongCode; }
 
     /// The text of every QR code found in the image, in the order found; a code whose content
-    /// is not text gives an absent value.
+    /// is not text gives an absent value. Nothing when the QR reader plugin cannot be loaded.
     [[nodiscard]] static QList<std::optional<QString>> decodeImage(const QImage &image);
 
     /// For QML and tests: a batch of texts.
@@ -53,9 +53,11 @@ private:
     /// One batch of detected codes: the first payload of this application is accepted (once per
     /// scanner); codes that are not one set `wrongCode`.
     void _onDetect(const QList<std::optional<QString>> &batch);
-    void _onFrame(const QVideoFrame &frame);
+    /// Whether the frame that has just arrived is to be decoded: none once a payload was
+    /// accepted, and one every `decodeIntervalMs` at most.
+    bool _takeFrame();
 
-    QPointer<QVideoSink> _sink;
+    QPointer<QObject> _sink;
     QMetaObject::Connection _frames;
     QElapsedTimer _sinceDecode;
     bool _handled = false;
