@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +20,12 @@ void stop(QProcess &process);
 /// Starts a private X server (Xvfb) with one screen of `screen` ("WxHxDepth") in `process`; its
 /// display name (":N"), or empty when it did not start.
 [[nodiscard]] QString startPrivateX(QProcess &process, const QString &screen);
+
+/// The environment the program under test runs in: the X server at `display`, the session bus at
+/// `busAddress`, its settings, cache and runtime folders under `home` (created here), the software
+/// renderer at a scale of one. Under AddressSanitizer its leaks go unchecked: the program is ended
+/// from outside. The web addresses stay the caller's.
+[[nodiscard]] QProcessEnvironment programEnvironment(
+    const QString &home, const QString &display, const QString &busAddress);
 
 } // namespace brizolet::test
