@@ -29,6 +29,7 @@ using namespace Qt::StringLiterals;
 using brizolet::test::programEnvironment;
 using brizolet::test::readLine;
 using brizolet::test::startChild;
+using brizolet::test::startChildAskedToEnd;
 using brizolet::test::startPrivateX;
 using brizolet::test::stop;
 
@@ -276,7 +277,8 @@ private:
         env.insert(u"GSETTINGS_BACKEND"_s, u"memory"_s);
         _launcher.setProcessEnvironment(env);
         _launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        startChild(_launcher, busLauncher, { u"--launch-immediately"_s });
+        // It ends the bus it started only when asked to end.
+        startChildAskedToEnd(_launcher, busLauncher, { u"--launch-immediately"_s });
         if (!QTest::qWaitFor(
                 [&] {
                     return _desktop->interface()->isServiceRegistered(u"org.a11y.Bus"_s).value()

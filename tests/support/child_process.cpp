@@ -17,6 +17,12 @@ void startChild(QProcess &process, const QString &program, const QStringList &ar
     process.start(program, arguments);
 }
 
+void startChildAskedToEnd(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process.start(program, arguments);
+}
+
 QString readLine(QProcess &process)
 {
     while (!process.canReadLine()) {

@@ -11,6 +11,10 @@ namespace brizolet::test {
 /// when the test is killed.
 void startChild(QProcess &process, const QString &program, const QStringList &arguments);
 
+/// As startChild, but the process is asked to end (SIGTERM) when the test ends, so that it can
+/// end what it started in turn.
+void startChildAskedToEnd(QProcess &process, const QString &program, const QStringList &arguments);
+
 /// The next line the process writes, trimmed; empty when none comes within ten seconds.
 [[nodiscard]] QString readLine(QProcess &process);
 
