@@ -6,18 +6,24 @@
 #include "color/contrast.h"
 #include "color/dislike.h"
 #include "color/hct.h"
+#include "color/hct_solver.h"
 #include "color/quantizer_celebi.h"
 #include "color/quantizer_wu.h"
 #include "color/scheme_from_image.h"
 #include "color/score.h"
 #include "color/temperature.h"
+#include "color/tonal_palette.h"
 
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace brizolet;
@@ -153,6 +159,83 @@ private Q_SLOTS:
         QFETCH(double, tone);
         QFETCH(Argb, expected);
         QCOMPARE(color::Hct::from(123.0, chroma, tone).toArgb(), expected);
+    }
+
+    void channelFromLinearMatchesTheFormula_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::newRow("on each rounding step") << 0.0;
+        QTest::newRow("an ulp or so below") << -1.0;
+        QTest::newRow("an ulp or so above") << 1.0;
+        QTest::newRow("a hair below") << -1e5;
+        QTest::newRow("a hair above") << 1e5;
+        QTest::newRow("half a channel away") << 0.5;
+    }
+
+    // The channel comes from a table of rounding steps where the value is clearly between two;
+    // it must be the channel the exact formula rounds to, right at the steps too.
+    void channelFromLinearMatchesTheFormula()
+    {
+        QFETCH(double, offset);
+        const auto exact = [](double linear) {
+            const double channel = color::roundHalfUp(color::delinearizedExact(linear));
+            return !(channel >= 0.0) ? 0 : channel > 255.0 ? 255 : int(channel);
+        };
+        for (int step = -1; step <= 256; ++step) {
+            const double normalized = (step + 0.5) / 255.0;
+            double linear = normalized <= 0.040449936 ? normalized / 12.92 * 100.0
+                                                      : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
+            if (offset == 0.5)
+                linear = color::linearized(std::clamp(step, 0, 255)) + 0.01;
+            else if (offset != 0.0)
+                linear += offset * std::abs(linear) * std::numeric_limits<double>::epsilon();
+            QCOMPARE(color::delinearized(linear), exact(linear));
+        }
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> anywhere(-10.0, 120.0);
+        for (int i = 0; i < 20000; ++i) {
+            const double linear = anywhere(random);
+            QCOMPARE(color::delinearized(linear), exact(linear));
+        }
+        QCOMPARE(color::delinearized(std::nan("")), 0);
+    }
+
+    void hueCircleSolvesAsTheSolver_data()
+    {
+        QTest::addColumn<double>("chroma");
+        QTest::addColumn<double>("tone");
+        QTest::newRow("grey") << 0.0 << 50.0;
+        QTest::newRow("black") << 40.0 << 0.0;
+        QTest::newRow("muted, mostly in gamut") << 12.0 << 60.0;
+        QTest::newRow("vivid, mostly at the gamut edge") << 90.0 << 45.0;
+        QTest::newRow("dark and vivid") << 60.0 << 8.5;
+        QTest::newRow("light and vivid") << 70.0 << 93.25;
+    }
+
+    // The circle shares terms between its hues and remembers bisection points: each of its
+    // colours must be the one solved alone.
+    void hueCircleSolvesAsTheSolver()
+    {
+        QFETCH(double, chroma);
+        QFETCH(double, tone);
+        color::HueCircle circle(chroma, tone);
+        for (int hue = 0; hue <= 360; ++hue)
+            QCOMPARE(circle.solve(hue), color::solveHct(hue, chroma, tone));
+    }
+
+    // Kept tones are keyed by the request's bits: palettes of nearly equal hues or chromas must
+    // not hand out each other's colours.
+    void paletteTonesKeptPerRequest()
+    {
+        for (int round = 0; round < 2; ++round) {
+            for (const double hue : { 40.0, std::nextafter(40.0, 41.0), 250.5 }) {
+                for (const double chroma : { 48.0, std::nextafter(48.0, 49.0), 120.0 }) {
+                    const color::TonalPalette palette(hue, chroma);
+                    for (const double tone : { 0.0, 35.5, 90.0, 100.0 })
+                        QCOMPARE(palette.tone(tone), color::solveHct(hue, chroma, tone));
+                }
+            }
+        }
     }
 
     void complementKeptPerInput()

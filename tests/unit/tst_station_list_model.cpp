@@ -7,7 +7,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTest>
+
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace brizolet;
@@ -61,6 +64,99 @@ struct Changes {
         , resets(model, &QAbstractItemModel::modelReset)
     { }
 };
+
+// What a plain filtering proxy makes of the same list and filter: the filtered model must tell
+// views exactly what this one tells them.
+class ReferenceFilter : public QSortFilterProxyModel {
+public:
+    explicit ReferenceFilter(StationListModel *source)
+        : _source(source)
+    {
+        setSourceModel(source);
+    }
+
+    void setFilter(const StationCategory &category, const QString &queryKey, bool shown)
+    {
+        _category = category;
+        _queryKey = queryKey;
+        _shown = shown;
+        invalidateFilter();
+    }
+
+protected:
+    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
+    {
+        const Station &station = _source->stations().at(sourceRow);
+        return _shown && _category.matches(station)
+            && (_queryKey.isEmpty() || station.searchKey().contains(_queryKey));
+    }
+
+private:
+    StationListModel *_source;
+    StationCategory _category;
+    QString _queryKey;
+    bool _shown = true;
+};
+
+// Every signal a view follows, in order, with the rows the model shows once it is told.
+struct SignalLog {
+    QStringList lines;
+
+    explicit SignalLog(QAbstractItemModel *model)
+    {
+        const auto rows = [model](const char *what, int first, int last) {
+            return u"%1 %2-%3: %4"_s.arg(QLatin1StringView(what))
+                .arg(first)
+                .arg(last)
+                .arg(idsOf(*model).join(u','));
+        };
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, model,
+            [this, rows](
+                const QModelIndex &, int first, int last) { lines.append(rows("removing", first, last)); });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+            [this, rows](
+                const QModelIndex &, int first, int last) { lines.append(rows("removed", first, last)); });
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, model,
+            [this, rows](
+                const QModelIndex &, int first, int last) { lines.append(rows("inserting", first, last)); });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+            [this, rows](
+                const QModelIndex &, int first, int last) { lines.append(rows("inserted", first, last)); });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+            [this, rows](const QModelIndex &from, const QModelIndex &to) {
+                lines.append(rows("changed", from.row(), to.row()));
+            });
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, model,
+            [this](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+                lines.append(u"moved %1-%2 to %3"_s.arg(first).arg(last).arg(to));
+            });
+        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, model,
+            [this](const QList<QPersistentModelIndex> &parents) {
+                lines.append(u"new layout coming for %1 parents"_s.arg(parents.size()));
+            });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model,
+            [this, rows](const QList<QPersistentModelIndex> &parents) {
+                lines.append(rows("new layout", int(parents.size()), 0));
+            });
+        QObject::connect(
+            model, &QAbstractItemModel::modelAboutToBeReset, model, [this] { lines.append(u"resetting"_s); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { lines.append(u"reset"_s); });
+    }
+};
+
+Station randomStation(std::mt19937 &random, int serial)
+{
+    static const QStringList words { u"Alpha"_s, u"Δίεση"_s, u"Θεσσαλία"_s, u"Athens"_s, u"Beta"_s, u"Ζήτα"_s,
+        u"Rock"_s, u"Theta"_s, u"Έψιλον"_s };
+    static const QStringList cities { u"Αθήνα"_s, u"Θεσσαλονίκη"_s, u"Πάτρα"_s, QString() };
+    static const QStringList genres { u"news"_s, u"pop"_s, u"rock"_s };
+    const QString &city = cities.at(qsizetype(random() % cities.size()));
+    return Station(u"s%1"_s.arg(serial),
+        words.at(qsizetype(random() % words.size())) + u' ' + words.at(qsizetype(random() % words.size())),
+        u"http://s/%1"_s.arg(serial),
+        { .city = city.isEmpty() ? std::nullopt : std::optional(city),
+            .genres = { genres.at(qsizetype(random() % genres.size())) } });
+}
 
 } // namespace
 
@@ -119,6 +215,106 @@ private Q_SLOTS:
         model.setFilter(all, searchKeyOf(after)); // the same filter again: nothing
         QCOMPARE(changes.removed.size(), removals);
         QCOMPARE(changes.inserted.size(), insertions);
+    }
+
+    // Keystrokes, chip changes and edits of the list in a random mix: the filtered model tells
+    // views the same removals, insertions, changes and layouts, in the same order and with the
+    // same rows at each step, as a plain filtering proxy of the same list; persistent rows follow.
+    void filterSignalsAsAProxyWould_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<int>("stations");
+        QTest::newRow("short list") << 1u << 6;
+        QTest::newRow("long list") << 2u << 60;
+        QTest::newRow("long list, other mix") << 3u << 60;
+        QTest::newRow("starting empty") << 4u << 0;
+    }
+
+    void filterSignalsAsAProxyWould()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(int, stations);
+        std::mt19937 random(seed);
+        int serial = 0;
+        QList<Station> initial;
+        for (int i = 0; i < stations; ++i)
+            initial.append(randomStation(random, serial++));
+        StationListModel source;
+        source.setStations(initial);
+        StationFilterModel model(&source);
+        ReferenceFilter reference(&source);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(idsOf(model), idsOf(reference));
+        SignalLog log(&model);
+        SignalLog expected(&reference);
+
+        static const QStringList typed { u""_s, u"θ"_s, u"θε"_s, u"θεσ"_s, u"a"_s, u"al"_s, u"alpha"_s,
+            u"e"_s, u"et"_s, u"ta"_s, u"zz"_s, u"ΖΉΤΑ"_s };
+        const QList<StationCategory> &categories = StationCategory::categories();
+        StationCategory category;
+        QString key;
+        bool shown = true;
+        for (int step = 0; step < 400; ++step) {
+            // Held rows, as views hold the rows they show.
+            QList<QPersistentModelIndex> held;
+            QList<QPersistentModelIndex> heldReference;
+            for (int row = 0; row < model.rowCount(); row += 3) {
+                held.append(model.index(row, 0));
+                heldReference.append(reference.index(row, 0));
+            }
+            const int count = int(source.stations().size());
+            switch (random() % 10) {
+            case 0:
+                category = categories.at(qsizetype(random() % 3 == 0 ? random() % categories.size() : 0));
+                break;
+            case 1:
+                shown = random() % 4 != 0;
+                break;
+            case 2:
+                if (count > 0)
+                    source.removeAt(qsizetype(random() % unsigned(count)));
+                break;
+            case 3: {
+                QList<Station> added;
+                for (unsigned i = 1 + random() % 3; i > 0; --i)
+                    added.append(randomStation(random, serial++));
+                source.insert(qsizetype(random() % unsigned(count + 1)), added);
+                break;
+            }
+            case 4:
+                if (count > 1)
+                    source.move(qsizetype(random() % unsigned(count)), qsizetype(random() % unsigned(count)));
+                break;
+            case 5:
+                if (count > 0) {
+                    const qsizetype row = qsizetype(random() % unsigned(count));
+                    Station renamed = randomStation(random, 0);
+                    source.replace(row,
+                        Station(source.stations().at(row).id(), renamed.name(), renamed.streamUrl(),
+                            renamed.fields()));
+                }
+                break;
+            case 6: {
+                QList<Station> next;
+                for (unsigned i = random() % 12; i > 0; --i)
+                    next.append(randomStation(random, serial++));
+                source.setStations(next);
+                break;
+            }
+            default:
+                key = searchKeyOf(typed.at(qsizetype(random() % typed.size())));
+                break;
+            }
+            model.setFilter(category, key, shown);
+            reference.setFilter(category, key, shown);
+            // A view asks at once for what it shows.
+            QCOMPARE(idsOf(model), idsOf(reference));
+            QCOMPARE(log.lines, expected.lines);
+            for (qsizetype i = 0; i < held.size(); ++i)
+                QCOMPARE(held.at(i).row(), heldReference.at(i).row());
+            QCOMPARE(idsOfStations(model.stations()), idsOf(reference));
+        }
+        QVERIFY(log.lines.size() > 100);
     }
 
     void filterHidesAndFollowsItsList()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace brizolet::color {
 
@@ -48,12 +49,81 @@ double labInvF(double ft)
 
 } // namespace
 
-double linearized(int channel)
+namespace {
+
+double linearizedUncached(int channel)
 {
     const double normalized = channel / 255.0;
     if (normalized <= 0.040449936)
         return normalized / 12.92 * 100.0;
     return std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
+}
+
+const std::array<double, 256> &linearTable()
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> result {};
+        for (std::size_t i = 0; i < result.size(); ++i)
+            result[i] = linearizedUncached(int(i));
+        return result;
+    }();
+    return table;
+}
+
+// The linear values at which an 8-bit channel rounds up from i to i + 1, from the same curve as
+// linearized(). A value clearly between two of them has its channel without a pow; one within a
+// hair of a step is left to the exact formula, whose rounding decides it.
+const std::array<double, 255> &channelSteps()
+{
+    static const std::array<double, 255> steps = [] {
+        std::array<double, 255> result {};
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const double normalized = (double(i) + 0.5) / 255.0;
+            result[i] = normalized <= 0.040449936 ? normalized / 12.92 * 100.0
+                                                  : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
+        }
+        return result;
+    }();
+    return steps;
+}
+
+constexpr double kBucketsPerUnit = 10.0;
+
+/// Per bucket of linear values, the index of the first step above the bucket's lowest value.
+const std::array<std::uint8_t, 1001> &firstStepAbove()
+{
+    static const std::array<std::uint8_t, 1001> table = [] {
+        std::array<std::uint8_t, 1001> result {};
+        const std::array<double, 255> &steps = channelSteps();
+        for (std::size_t bucket = 0; bucket < result.size(); ++bucket) {
+            // Lower than any value that lands in the bucket.
+            const double lowest = (double(bucket) - 1.0) / kBucketsPerUnit;
+            result[bucket]
+                = std::uint8_t(std::upper_bound(steps.cbegin(), steps.cend(), lowest) - steps.cbegin());
+        }
+        return result;
+    }();
+    return table;
+}
+
+// Far wider than the few ulps by which the formula and the table can disagree.
+constexpr double kStepMargin = 1e-9;
+
+int delinearizedSlow(double linear)
+{
+    const double channel = roundHalfUp(delinearizedExact(linear));
+    if (!(channel >= 0.0)) // also NaN, which some degenerate Lab points produce
+        return 0;
+    return channel > 255.0 ? 255 : int(channel);
+}
+
+} // namespace
+
+double linearized(int channel)
+{
+    if (channel < 0 || channel > 255)
+        return linearizedUncached(channel);
+    return linearTable()[std::size_t(channel)];
 }
 
 double delinearizedExact(double linear)
@@ -66,10 +136,23 @@ double delinearizedExact(double linear)
 
 int delinearized(double linear)
 {
-    const double channel = roundHalfUp(delinearizedExact(linear));
-    if (!(channel >= 0.0)) // also NaN, which some degenerate Lab points produce
-        return 0;
-    return channel > 255.0 ? 255 : int(channel);
+    const std::array<double, 255> &steps = channelSteps();
+    // The first step above the value; its index is the channel. A table by tenths of a percent
+    // gives the first step that can be it, a few more comparisons the one.
+    const auto above = linear >= 0.0 && linear < 100.0
+        ? std::find_if(steps.cbegin() + firstStepAbove()[std::size_t(linear * kBucketsPerUnit)], steps.cend(),
+            [linear](double step) { return linear < step; })
+        : std::upper_bound(steps.cbegin(), steps.cend(), linear);
+    if (above == steps.cend()) {
+        if (linear > steps.back() * (1.0 + kStepMargin))
+            return 255;
+    } else if (above == steps.cbegin()) {
+        if (linear < steps.front() * (1.0 - kStepMargin))
+            return 0;
+    } else if (*above - linear > *above * kStepMargin && linear - above[-1] > above[-1] * kStepMargin) {
+        return int(above - steps.cbegin());
+    }
+    return delinearizedSlow(linear);
 }
 
 Argb argbFromLinrgb(const Vec3 &linrgb)

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace brizolet::color {
@@ -138,8 +142,33 @@ Vec3 nthVertex(double y, int n)
     return isBounded(b) ? Vec3 { r, g, b } : Vec3 { -1.0, -1.0, -1.0 };
 }
 
+/// The vertices of the constant-luminance polygon of luminance y, where the plane cuts the edges
+/// of the RGB cube, with their hues: the same for every hue solved at that luminance.
+struct Polygon {
+    std::array<Vec3, 12> vertices {};
+    std::array<double, 12> hues {};
+    std::array<bool, 12> present {};
+
+    explicit Polygon(double y)
+    {
+        for (int n = 0; n < 12; ++n) {
+            const auto i = std::size_t(n);
+            vertices[i] = nthVertex(y, n);
+            present[i] = vertices[i][0] >= 0.0;
+            if (present[i])
+                hues[i] = hueOf(vertices[i]);
+        }
+    }
+};
+
+struct Segment {
+    Vec3 left;
+    Vec3 right;
+    double leftHue;
+};
+
 /// The two vertices of the constant-luminance polygon whose hues bracket the target hue.
-std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue)
+Segment bisectToSegment(const Polygon &polygon, double targetHue)
 {
     Vec3 left { -1.0, -1.0, -1.0 };
     Vec3 right = left;
@@ -147,11 +176,11 @@ std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue)
     double rightHue = 0.0;
     bool initialized = false;
     bool uncut = true;
-    for (int n = 0; n < 12; ++n) {
-        const Vec3 mid = nthVertex(y, n);
-        if (mid[0] < 0.0)
+    for (std::size_t n = 0; n < 12; ++n) {
+        if (!polygon.present[n])
             continue;
-        const double midHue = hueOf(mid);
+        const Vec3 &mid = polygon.vertices[n];
+        const double midHue = polygon.hues[n];
         if (!initialized) {
             left = mid;
             right = mid;
@@ -171,7 +200,9 @@ std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue)
             }
         }
     }
-    return { left, right };
+    if (!initialized)
+        leftHue = hueOf(left);
+    return { left, right, leftHue };
 }
 
 Vec3 midpoint(const Vec3 &a, const Vec3 &b)
@@ -189,11 +220,46 @@ int criticalPlaneAbove(double x)
     return int(std::ceil(x - 0.5));
 }
 
+/// Hues of points already looked at: neighbouring target hues walk the same first steps of the
+/// bisection through the very same points. Keyed by the point's exact bits, so a hit is the value
+/// hueOf() would give.
+class HueMemo {
+public:
+    double hueOf(const Vec3 &point)
+    {
+        std::uint64_t bits[3];
+        std::memcpy(bits, point.data(), sizeof bits);
+        std::uint64_t hash = bits[0] * 0x9E3779B97F4A7C15u;
+        hash = (hash ^ bits[1]) * 0xC2B2AE3D27D4EB4Fu;
+        hash = (hash ^ bits[2]) * 0x165667B19E3779F9u;
+        std::size_t slot = std::size_t(hash >> 54); // 1024 slots
+        for (std::size_t probe = 0; probe < kProbes; ++probe, slot = (slot + 1) % kSlots) {
+            Entry &entry = _entries[slot];
+            if (!entry.used) {
+                entry = { { bits[0], bits[1], bits[2] }, brizolet::color::hueOf(point), true };
+                return entry.hue;
+            }
+            if (entry.key[0] == bits[0] && entry.key[1] == bits[1] && entry.key[2] == bits[2])
+                return entry.hue;
+        }
+        return brizolet::color::hueOf(point);
+    }
+
+private:
+    static constexpr std::size_t kSlots = 1024;
+    static constexpr std::size_t kProbes = 8;
+    struct Entry {
+        std::array<std::uint64_t, 3> key;
+        double hue;
+        bool used;
+    };
+    std::array<Entry, kSlots> _entries {};
+};
+
 /// The colour on the gamut surface with luminance y and the target hue, to 8-bit precision.
-Vec3 bisectToLimit(double y, double targetHue)
+Vec3 bisectToLimit(const Polygon &polygon, double targetHue, HueMemo *memo = nullptr)
 {
-    auto [left, right] = bisectToSegment(y, targetHue);
-    double leftHue = hueOf(left);
+    auto [left, right, leftHue] = bisectToSegment(polygon, targetHue);
     for (std::size_t axis = 0; axis < 3; ++axis) {
         if (left[axis] == right[axis])
             continue;
@@ -211,7 +277,7 @@ Vec3 bisectToLimit(double y, double targetHue)
                 break;
             const int mPlane = int(std::floor((lPlane + rPlane) / 2.0));
             const Vec3 mid = setCoordinate(left, criticalPlanes()[std::size_t(mPlane)], right, axis);
-            const double midHue = hueOf(mid);
+            const double midHue = memo ? memo->hueOf(mid) : hueOf(mid);
             if (areInCyclicOrder(leftHue, targetHue, midHue)) {
                 right = mid;
                 rPlane = mPlane;
@@ -225,27 +291,58 @@ Vec3 bisectToLimit(double y, double targetHue)
     return midpoint(left, right);
 }
 
-/// Newton's method on J for the colour of the hue, chroma and luminance y; 0 when that colour
-/// is outside the sRGB gamut (0 is never a valid answer, its alpha is 0).
-Argb findResultByJ(double hueRadians, double chroma, double y)
-{
-    // Start from J ≈ 11·√Y, close to the real J for most colours.
-    double j = std::sqrt(y) * 11.0;
-    const ViewingConditions &vc = ViewingConditions::standard();
-    const double tInnerCoeff = 1.0 / std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
-    const double eHue = 0.25 * (std::cos(hueRadians + 2.0) + 3.8);
-    const double p1 = eHue * (50000.0 / 13.0) * vc.nc * vc.ncb;
-    const double hSin = std::sin(hueRadians);
-    const double hCos = std::cos(hueRadians);
-    for (int round = 0; round < 5; ++round) {
+/// What Newton's method needs of the hue, which a solver of many chromas or tones at one hue (or
+/// of the whole circle's whole degrees) works out once.
+struct HueTerms {
+    double radians = 0.0;
+    double p1 = 0.0;
+    double sin = 0.0;
+    double cos = 0.0;
+
+    HueTerms() = default;
+    explicit HueTerms(double hueRadians)
+        : radians(hueRadians)
+        , p1(0.25 * (std::cos(hueRadians + 2.0) + 3.8) * (50000.0 / 13.0) * ViewingConditions::standard().nc
+              * ViewingConditions::standard().ncb)
+        , sin(std::sin(hueRadians))
+        , cos(std::cos(hueRadians))
+    { }
+};
+
+/// The t and p2 of Newton's step on J, which do not depend on the hue.
+struct JTerms {
+    double j = 0.0;
+    double t = 0.0;
+    double p2 = 0.0;
+
+    JTerms(double j, double chroma)
+        : j(j)
+    {
+        static const double tInnerCoeff
+            = 1.0 / std::pow(1.64 - std::pow(0.29, ViewingConditions::standard().n), 0.73);
+        const ViewingConditions &vc = ViewingConditions::standard();
         const double jNormalized = j / 100.0;
         const double alpha = chroma == 0.0 || j == 0.0 ? 0.0 : chroma / std::sqrt(jNormalized);
-        const double t = std::pow(alpha * tInnerCoeff, 1.0 / 0.9);
+        t = std::pow(alpha * tInnerCoeff, 1.0 / 0.9);
         const double ac = vc.aw * std::pow(jNormalized, 1.0 / vc.c / vc.z);
-        const double p2 = ac / vc.nbb;
-        const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
-        const double a = gamma * hCos;
-        const double b = gamma * hSin;
+        p2 = ac / vc.nbb;
+    }
+};
+
+/// Newton's method on J for the colour of the hue, chroma and luminance y; 0 when that colour
+/// is outside the sRGB gamut (0 is never a valid answer, its alpha is 0). `start` holds the
+/// terms of the first guess, J ≈ 11·√Y, close to the real J for most colours.
+Argb findResultByJ(const HueTerms &hue, double chroma, double y, const JTerms &start)
+{
+    double j = start.j;
+    for (int round = 0; round < 5; ++round) {
+        const JTerms terms = round == 0 ? start : JTerms(j, chroma);
+        const double t = terms.t;
+        const double p2 = terms.p2;
+        const double gamma
+            = 23.0 * (p2 + 0.305) * t / (23.0 * hue.p1 + 11.0 * t * hue.cos + 108.0 * t * hue.sin);
+        const double a = gamma * hue.cos;
+        const double b = gamma * hue.sin;
         const double rA = (460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0;
         const double gA = (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0;
         const double bA = (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0;
@@ -269,17 +366,71 @@ Argb findResultByJ(double hueRadians, double chroma, double y)
     return 0;
 }
 
+bool isGrey(double chroma, double tone)
+{
+    return chroma < 0.0001 || tone < 0.0001 || tone > 99.9999;
+}
+
+/// The terms of the whole degrees 0…360, the hues a temperature circle solves.
+const std::array<HueTerms, 361> &wholeDegreeTerms()
+{
+    static const std::array<HueTerms, 361> terms = [] {
+        std::array<HueTerms, 361> result {};
+        for (std::size_t degrees = 0; degrees < result.size(); ++degrees)
+            result[degrees] = HueTerms(sanitizeDegrees(double(degrees)) / 180.0 * std::numbers::pi);
+        return result;
+    }();
+    return terms;
+}
+
 } // namespace
 
 Argb solveHct(double hue, double chroma, double tone)
 {
-    if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999)
+    if (isGrey(chroma, tone))
         return argbFromLstar(tone);
     const double hueRadians = sanitizeDegrees(hue) / 180.0 * std::numbers::pi;
     const double y = yFromLstar(tone);
-    if (const Argb exact = findResultByJ(hueRadians, chroma, y); exact != 0)
+    if (const Argb exact
+        = findResultByJ(HueTerms(hueRadians), chroma, y, JTerms(std::sqrt(y) * 11.0, chroma));
+        exact != 0)
         return exact;
-    return argbFromLinrgb(bisectToLimit(y, hueRadians));
+    return argbFromLinrgb(bisectToLimit(Polygon(y), hueRadians));
+}
+
+struct HueCircle::Luminance {
+    double y;
+    JTerms start;
+    std::optional<Polygon> polygon;
+    std::unique_ptr<HueMemo> memo;
+};
+
+HueCircle::HueCircle(double chroma, double tone)
+    : _chroma(chroma)
+    , _tone(tone)
+{
+    if (!isGrey(chroma, tone)) {
+        const double y = yFromLstar(tone);
+        _luminance
+            = std::make_unique<Luminance>(Luminance { y, JTerms(std::sqrt(y) * 11.0, chroma), {}, {} });
+    }
+}
+
+HueCircle::~HueCircle() = default;
+
+Argb HueCircle::solve(int degrees)
+{
+    if (!_luminance)
+        return argbFromLstar(_tone);
+    Luminance &l = *_luminance;
+    const HueTerms &terms = wholeDegreeTerms()[std::size_t(degrees)];
+    if (const Argb exact = findResultByJ(terms, _chroma, l.y, l.start); exact != 0)
+        return exact;
+    if (!l.polygon) {
+        l.polygon.emplace(l.y);
+        l.memo = std::make_unique<HueMemo>();
+    }
+    return argbFromLinrgb(bisectToLimit(*l.polygon, terms.radians, l.memo.get()));
 }
 
 } // namespace brizolet::color

@@ -2,13 +2,13 @@
 
 #include "color/angles.h"
 #include "color/color_spaces.h"
+#include "color/hct_solver.h"
 
 #include <array>
 #include <cmath>
 #include <mutex>
 #include <numbers>
 #include <optional>
-#include <vector>
 
 namespace brizolet::color::temperature {
 
@@ -21,30 +21,37 @@ bool isBetween(double angle, double a, double b)
     return a <= angle || angle <= b;
 }
 
-} // namespace
-
-double rawTemperature(const Hct &color)
+double temperatureOf(Argb argb)
 {
-    const Vec3 lab = labFromArgb(color.toArgb());
+    const Vec3 lab = labFromArgb(argb);
     const double hue = sanitizeDegrees(std::atan2(lab[2], lab[1]) * 180.0 / std::numbers::pi);
     const double chroma = std::sqrt(lab[1] * lab[1] + lab[2] * lab[2]);
     return -0.5
         + 0.02 * std::pow(chroma, 1.07) * std::cos(sanitizeDegrees(hue - 50.0) * std::numbers::pi / 180.0);
 }
 
+} // namespace
+
+double rawTemperature(const Hct &color)
+{
+    return temperatureOf(color.toArgb());
+}
+
 Hct complementUncached(const Hct &input)
 {
-    // One colour per whole degree, 0 to 360 inclusive, then the input itself.
-    std::vector<Hct> byHue;
-    std::vector<double> temperatures;
-    byHue.reserve(362);
-    temperatures.reserve(362);
+    // One colour per whole degree, 0 to 360 inclusive, then the input itself. Only a few of them
+    // are needed as Hct, the coldest, the warmest and the answer; the rest only as temperatures.
+    std::array<Argb, 362> byHue {};
+    std::array<double, 362> temperatures {};
+    HueCircle circle(input.chroma(), input.tone());
     for (int hue = 0; hue <= 360; ++hue) {
-        byHue.push_back(Hct::from(hue, input.chroma(), input.tone()));
-        temperatures.push_back(rawTemperature(byHue.back()));
+        const auto i = std::size_t(hue);
+        byHue[i] = circle.solve(hue);
+        // Neighbouring hues often land on one sRGB colour.
+        temperatures[i] = i > 0 && byHue[i] == byHue[i - 1] ? temperatures[i - 1] : temperatureOf(byHue[i]);
     }
-    byHue.push_back(input);
-    temperatures.push_back(rawTemperature(input));
+    byHue.back() = input.toArgb();
+    temperatures.back() = temperatureOf(byHue.back());
 
     // Coldest and warmest as a stable sort by temperature would order them: the first of the
     // coldest and the last of the warmest.
@@ -56,9 +63,9 @@ Hct complementUncached(const Hct &input)
         if (temperatures[i] >= temperatures[warmest])
             warmest = i;
     }
-    const double coldestHue = byHue[coldest].hue();
+    const double coldestHue = coldest == byHue.size() - 1 ? input.hue() : Hct::fromArgb(byHue[coldest]).hue();
     const double coldestTemp = temperatures[coldest];
-    const double warmestHue = byHue[warmest].hue();
+    const double warmestHue = warmest == byHue.size() - 1 ? input.hue() : Hct::fromArgb(byHue[warmest]).hue();
     const double range = temperatures[warmest] - coldestTemp;
 
     const double inputRelative = range == 0.0 ? 0.5 : (temperatures.back() - coldestTemp) / range;
@@ -68,7 +75,7 @@ Hct complementUncached(const Hct &input)
     const double target = 1.0 - inputRelative;
 
     double smallestError = 1000.0;
-    Hct answer = byHue[std::size_t(roundHalfUp(input.hue()))];
+    std::size_t answer = std::size_t(roundHalfUp(input.hue()));
     for (int addend = 0; addend <= 360; ++addend) {
         const double hue = sanitizeDegrees(startHue + addend);
         if (!isBetween(hue, startHue, endHue))
@@ -78,10 +85,10 @@ Hct complementUncached(const Hct &input)
         const double error = std::abs(target - relative);
         if (error < smallestError) {
             smallestError = error;
-            answer = byHue[index];
+            answer = index;
         }
     }
-    return answer;
+    return Hct::fromArgb(byHue[answer]);
 }
 
 Hct complement(const Hct &input)

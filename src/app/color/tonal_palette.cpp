@@ -2,7 +2,50 @@
 
 #include "color/hct_solver.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+
 namespace brizolet::color {
+
+namespace {
+
+// One accent's schemes ask for the same tones again: its light and dark schemes share most of
+// them, and an accent the listener comes back to asks for all of them once more. Keyed by the
+// exact bits of the request, so a kept colour is the one the solver would give.
+class ToneCache {
+public:
+    Argb tone(double hue, double chroma, double tone)
+    {
+        const Key key { std::bit_cast<std::uint64_t>(hue), std::bit_cast<std::uint64_t>(chroma),
+            std::bit_cast<std::uint64_t>(tone) };
+        std::uint64_t hash = key[0] * 0x9E3779B97F4A7C15u;
+        hash = (hash ^ key[1]) * 0xC2B2AE3D27D4EB4Fu;
+        hash = (hash ^ key[2]) * 0x165667B19E3779F9u;
+        Entry &entry = _entries[std::size_t(hash >> 55)]; // 512 slots, the newest colour wins
+        {
+            const std::scoped_lock guard(_lock);
+            if (entry.argb != 0 && entry.key == key)
+                return entry.argb;
+        }
+        const Argb argb = solveHct(hue, chroma, tone);
+        const std::scoped_lock guard(_lock);
+        entry = { key, argb };
+        return argb;
+    }
+
+private:
+    using Key = std::array<std::uint64_t, 3>;
+    struct Entry {
+        Key key;
+        Argb argb; // 0 for an empty slot: a solved colour is always opaque
+    };
+    std::mutex _lock;
+    std::array<Entry, 512> _entries {};
+};
+
+} // namespace
 
 TonalPalette TonalPalette::fromArgb(Argb argb)
 {
@@ -11,7 +54,8 @@ TonalPalette TonalPalette::fromArgb(Argb argb)
 
 Argb TonalPalette::tone(double tone) const
 {
-    return solveHct(_hue, _chroma, tone);
+    static ToneCache cache;
+    return cache.tone(_hue, _chroma, tone);
 }
 
 Hct TonalPalette::hct(double tone) const
