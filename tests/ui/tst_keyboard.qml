@@ -129,7 +129,7 @@ Item {
         }
 
         // In edit mode Ctrl+arrow moves the focused card, which keeps the focus; Delete removes it
-        // with the undo and the focus goes on to the card now in its place.
+        // with the undo (Ctrl+Z) and the focus goes on to the card now in its place.
         function test_editModeMovesAndRemovesWithTheKeyboard() {
             start(5);
             const ids = favoriteIds();
@@ -160,7 +160,7 @@ Item {
             const snacks = findChild(app, "snackBarHost");
             tryVerify(() => snacks._shown);
             compare(snacks._action.label, "Αναίρεση");
-            snacks._action.run();
+            keyClick(Qt.Key_Z, Qt.ControlModifier);
             compare(favoriteIds(), [ids[1], ids[2], ids[3], ids[0], ids[4]]);
         }
 
@@ -185,6 +185,16 @@ Item {
             verify(list.contentY > 0, "the last row scrolled into view");
             keyClick(Qt.Key_Home);
             compare(focusName(), "Όλοι οι σταθμοί");
+            verify(list.contentY <= list.originY + 1);
+
+            // Tab walks the card and the star of each row; the row it reaches scrolls into view.
+            keyClick(Qt.Key_Down);
+            for (let i = 0; i < 24; ++i)
+                keyClick(Qt.Key_Tab);
+            compare(focusName(), curated(12).name);
+            const row = focused().mapToItem(list, 0, 0);
+            verify(row.y >= 0 && row.y + focused().height <= list.height, "the focused row is in view");
+            keyClick(Qt.Key_Home);
             keyClick(Qt.Key_Up);
             verify(search.activeFocus);
             keyClick(Qt.Key_Return);
@@ -227,6 +237,22 @@ Item {
             tryVerify(() => !sheet.visible);
             tryVerify(() => button.activeFocus);
             verify(ringShown(button));
+
+            // The transfer menu: opened from the keyboard on its first entry, arrows between the
+            // entries, Escape back to its button.
+            const menuButton = findChild(app, "transferMenuButton");
+            menuButton.forceActiveFocus(Qt.ShortcutFocusReason);
+            keyClick(Qt.Key_Return);
+            const menu = findChild(app, "transferMenu");
+            tryVerify(() => menu.opened);
+            compare(focusName(), "Κοινοποίηση με QR");
+            keyClick(Qt.Key_Down);
+            compare(focusName(), "Εξαγωγή σε αρχείο");
+            verify(ringShown(focused()));
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !menu.visible);
+            tryVerify(() => menuButton.activeFocus);
+            verify(ringShown(menuButton));
         }
     }
 }

@@ -250,8 +250,6 @@ Item {
                 Behavior on y { enabled: !cell.dragged && !root._settling; NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
                 Behavior on scale { NumberAnimation { duration: 150 } }
 
-                // A card reached with the keyboard is scrolled into view.
-                onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(cell.index, GridView.Contain)
                 onRemoveRequested: root._remove(cell.station)
                 onEditRequested: root._edit(cell.station)
                 onActionsRequested: {

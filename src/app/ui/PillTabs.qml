@@ -51,6 +51,9 @@ Rectangle {
                 Keys.onReturnPressed: tab.clicked()
                 Keys.onEnterPressed: tab.clicked()
                 Accessible.name: modelData.label
+                // Told as checked (the toolkit's tab state); a click does not uncheck it.
+                checkable: false
+                checked: selected
                 Accessible.role: Accessible.PageTab
                 Accessible.selectable: true
                 Accessible.selected: selected

@@ -34,11 +34,21 @@ Item {
     function _wheel(event) {
         const dy = event.angleDelta.y !== 0 ? -event.angleDelta.y : -event.pixelDelta.y;
         event.accepted = true;
-        if (dy === 0)
-            return;
+        if (dy !== 0)
+            _step(dy < 0);
+    }
+    function _step(up: bool) {
         const base = PlayerController.muted ? 0 : PlayerController.volume;
-        const level = Math.max(0, Math.min(1, dy > 0 ? base - 0.05 : base + 0.05));
-        PlayerController.setVolume(level);
+        PlayerController.setVolume(Math.max(0, Math.min(1, up ? base + 0.05 : base - 0.05)));
+    }
+    // Up and Down on the focused control step the volume as the wheel does, the panel showing.
+    Keys.onPressed: event => {
+        if ((event.key !== Qt.Key_Up && event.key !== Qt.Key_Down) || event.modifiers !== Qt.NoModifier)
+            return;
+        event.accepted = true;
+        _step(event.key === Qt.Key_Up);
+        panel.open();
+        _scheduleHide();
     }
 
     Timer {

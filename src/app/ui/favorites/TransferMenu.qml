@@ -132,6 +132,16 @@ T.AbstractButton {
         margins: 8
         implicitHeight: entries.implicitHeight + topPadding + bottomPadding
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        // Opened from the keyboard, the menu puts the focus on its first entry, arrows move it,
+        // and closing gives it back to the button.
+        focus: true
+        property bool _fromKeyboard: false
+        onAboutToShow: _fromKeyboard = root.visualFocus
+        onOpened: if (_fromKeyboard) ViewKeys.focusInside(entries)
+        onClosed: {
+            if (root.visible && ViewKeys.focusIsFree(root, T.Overlay.overlay))
+                root.forceActiveFocus(_fromKeyboard ? Qt.ShortcutFocusReason : Qt.PopupFocusReason);
+        }
         background: Rectangle {
             radius: 4
             color: root.scheme.surfaceContainer
@@ -140,6 +150,7 @@ T.AbstractButton {
         }
         contentItem: Column {
             id: entries
+            Keys.onPressed: event => event.accepted = ViewKeys.navigateGroup(entries, event)
             Entry {
                 id: qrEntry
                 objectName: "menu:showQr"

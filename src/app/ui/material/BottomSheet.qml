@@ -39,7 +39,8 @@ T.Popup {
     onOpened: _dragOffset = 0
 
     // Tab stays inside the open sheet (a popup is a Tab fence); when it closes, the control that
-    // had the keyboard focus gets it back, with its focus ring if it showed one.
+    // had the keyboard focus gets it back, with its focus ring if it showed one, unless what the
+    // sheet chose took the focus elsewhere (another sheet).
     property Item _focusBefore: null
     property bool _ringBefore: false
     onAboutToShow: {
@@ -50,7 +51,7 @@ T.Popup {
     onClosed: {
         const before = _focusBefore;
         _focusBefore = null;
-        if (before && before.visible && before.enabled)
+        if (before && before.visible && before.enabled && ViewKeys.focusIsFree(before, root.parent))
             before.forceActiveFocus(_ringBefore ? Qt.ShortcutFocusReason : Qt.PopupFocusReason);
     }
 

@@ -30,6 +30,13 @@ Item {
         }
     }
 
+    // Ctrl+Z takes the undo that a snack bar offers.
+    Shortcut {
+        sequences: ["Ctrl+Z"]
+        enabled: root._shown && root._action !== null && root._action.label === "Αναίρεση"
+        onActivated: actionButton.clicked()
+    }
+
     Timer {
         id: timer
         interval: 4000
@@ -45,6 +52,8 @@ Item {
         radius: 4
         color: root.scheme.inverseSurface
         visible: opacity > 0
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root._text
         opacity: root._shown ? 1 : 0
         scale: root._shown ? 1 : 0.9
         Behavior on opacity { NumberAnimation { duration: 250 } }

@@ -5,6 +5,13 @@ import QtQuick
 // scrolls its target into view before focusing it. Focus moved by a key other than Tab is given
 // as a shortcut's: it shows the focus ring as Tab's does, and Tab's own order is not applied to it.
 QtObject {
+    // No open popup of `item`'s window (one under `overlay`) holds the keyboard focus: a popup
+    // that closes may give it back.
+    function focusIsFree(item: Item, overlay: Item): bool {
+        const focused = item.Window.activeFocusItem;
+        return !focused || !isInside(focused, overlay);
+    }
+
     // The view's delegate that holds `item`, or null.
     function delegateOf(view: var, item: Item): var {
         for (let inner = item; inner; inner = inner.parent) {

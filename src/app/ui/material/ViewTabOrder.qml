@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Templates as T
 import Brizolet
 
-// Keeps Tab and Shift+Tab through a list or grid view in the model's order. Tab follows the
-// items' own order, which drifts from the model's as rows are moved, pooled and rebuilt, and
-// content that the view holds after its rows (`tail`) may come first in it. Focus that Tab put in
-// the wrong place is moved on to the right one. Place it anywhere in the view's window.
+// Keeps Tab and Shift+Tab through a list or grid view in the model's order, and scrolls the row
+// that takes the focus into view. Tab follows the items' own order, which drifts from the model's
+// as rows are moved, pooled and rebuilt, and content that the view holds after its rows (`tail`)
+// may come first in it. Focus that Tab put in the wrong place is moved on to the right one. Place
+// it anywhere in the view's window.
 Item {
     id: root
 
@@ -22,15 +23,20 @@ Item {
         function onActiveFocusItemChanged() {
             const item = root.Window.activeFocusItem;
             const control = item as T.Control;
+            let target = null;
             if (!root._redirecting && control && root._previous
-                    && (control.focusReason === Qt.TabFocusReason || control.focusReason === Qt.BacktabFocusReason)) {
-                const target = root._expected(root._previous, control.focusReason === Qt.TabFocusReason);
-                // Moved once the toolkit is done with this change: moving it from inside the
-                // change is undone by it.
-                if (target && target !== item)
-                    Qt.callLater(root._redirect, target, control.focusReason);
-            }
+                    && (control.focusReason === Qt.TabFocusReason || control.focusReason === Qt.BacktabFocusReason))
+                target = root._expected(root._previous, control.focusReason === Qt.TabFocusReason);
             root._previous = item;
+            // Moved once the toolkit is done with this change: moving it from inside the change
+            // is undone by it. Only where the focus stays is scrolled to.
+            if (target && target !== item) {
+                Qt.callLater(root._redirect, target, control.focusReason);
+                return;
+            }
+            const row = item ? ViewKeys.delegateOf(root.view, item) : null;
+            if (row && row.index !== undefined)
+                root.view.positionViewAtIndex(row.index, ListView.Contain);
         }
     }
     function _redirect(target: Item, reason: int) {

@@ -44,7 +44,11 @@ Item {
             Keys.onEnterPressed: chip.clicked()
             text: modelData.label
             Accessible.name: modelData.label
+            // Told as checked when chosen; a click does not uncheck it.
+            checkable: false
+            checked: selected
             Accessible.role: Accessible.RadioButton
+            Accessible.checkable: true
             Accessible.checked: selected
             onClicked: StationsController.setCategoryIndex(index)
 
@@ -80,6 +84,10 @@ Item {
             controller: chipsScroll
             target: chips
         }
+    }
+
+    ViewTabOrder {
+        view: chips
     }
 
     // The arrows float over the ends of the row.
