@@ -25,6 +25,8 @@ Item {
             Snack.hide();
         }
         function cleanup() {
+            if (PlayerController.active)
+                PlayerController.toggle();
             FavoritesController.setFavorites([]);
             StationsController.setQuery("");
             StationsController.setCategoryIndex(0);
@@ -128,6 +130,25 @@ Item {
             compare(findChild(app, "pages").currentItem.currentTab, 0, "arrows never switch tabs");
         }
 
+        // The focused card is never left under the mini player.
+        function test_focusIsNotLeftUnderTheMiniPlayer() {
+            const home = start(12);
+            PlayerController.play(curated(0));
+            FakeAudio.completeLoad();
+            tryCompare(PlayerController, "status", PlayerController.Playing);
+            tryVerify(() => home.bottomInset > 0);
+            const grid = findChild(app, "favoritesGrid");
+            const ids = favoriteIds();
+            findChild(app, "card:" + ids[0]).forceActiveFocus(Qt.ShortcutFocusReason);
+            keyClick(Qt.Key_End);
+            const card = focused();
+            compare(card.objectName, "card:" + ids[11]);
+            const bottom = card.mapToItem(grid, 0, card.height).y;
+            verify(bottom <= grid.height - home.bottomInset, bottom + " is under the mini player");
+            PlayerController.toggle();
+            tryCompare(PlayerController, "status", PlayerController.Stopped);
+        }
+
         // In edit mode Ctrl+arrow moves the focused card, which keeps the focus; Delete removes it
         // with the undo (Ctrl+Z) and the focus goes on to the card now in its place.
         function test_editModeMovesAndRemovesWithTheKeyboard() {
@@ -198,7 +219,7 @@ Item {
             keyClick(Qt.Key_Up);
             verify(search.activeFocus);
             keyClick(Qt.Key_Return);
-            compare(PlayerController.hasCurrent, false);
+            compare(PlayerController.status, PlayerController.Stopped);
 
             const chips = findChild(app, "categoryChips");
             chips.itemAtIndex(0).forceActiveFocus(Qt.ShortcutFocusReason);

@@ -322,6 +322,7 @@ Item {
     ViewTabOrder {
         view: grid
         tail: tail
+        bottomInset: root.bottomInset
     }
 
     EmptyState {

@@ -215,5 +215,6 @@ Item {
 
     ViewTabOrder {
         view: list
+        bottomInset: root.bottomInset
     }
 }

@@ -13,6 +13,8 @@ Item {
     required property var view
     // Controls placed in the view's content after its last row, or null.
     property Item tail: null
+    // How much of the view's lower edge something floats over (the mini player).
+    property real bottomInset: 0
 
     visible: false
     property Item _previous: null
@@ -37,7 +39,19 @@ Item {
             const row = item ? ViewKeys.delegateOf(root.view, item) : null;
             if (row && row.index !== undefined)
                 root.view.positionViewAtIndex(row.index, ListView.Contain);
+            if (row)
+                root._reveal(item);
         }
+    }
+    // Scrolls `item` clear of the view's edges and of what floats over its lower edge.
+    function _reveal(item: Item) {
+        const top = item.mapToItem(view, 0, 0).y;
+        const overBottom = top + item.height + 8 - (view.height - bottomInset);
+        const shift = top < 0 ? top - 8 : Math.max(0, overBottom);
+        if (shift === 0)
+            return;
+        const end = view.originY + view.contentHeight + view.bottomMargin - view.height;
+        view.contentY = Math.max(view.originY - view.topMargin, Math.min(end, view.contentY + shift));
     }
     function _redirect(target: Item, reason: int) {
         _redirecting = true;
