@@ -138,10 +138,7 @@ T.AbstractButton {
         property bool _fromKeyboard: false
         onAboutToShow: _fromKeyboard = root.visualFocus
         onOpened: if (_fromKeyboard) ViewKeys.focusInside(entries)
-        onClosed: {
-            if (root.visible && ViewKeys.focusIsFree(root, T.Overlay.overlay))
-                root.forceActiveFocus(_fromKeyboard ? Qt.ShortcutFocusReason : Qt.PopupFocusReason);
-        }
+        onClosed: ViewKeys.giveBack(root, _fromKeyboard, T.Overlay.overlay)
         background: Rectangle {
             radius: 4
             color: root.scheme.surfaceContainer

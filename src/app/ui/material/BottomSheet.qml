@@ -49,10 +49,9 @@ T.Popup {
         _ringBefore = control !== null && control.visualFocus;
     }
     onClosed: {
-        const before = _focusBefore;
+        if (_focusBefore)
+            ViewKeys.giveBack(_focusBefore, _ringBefore, root.parent);
         _focusBefore = null;
-        if (before && before.visible && before.enabled && ViewKeys.focusIsFree(before, root.parent))
-            before.forceActiveFocus(_ringBefore ? Qt.ShortcutFocusReason : Qt.PopupFocusReason);
     }
 
     // The root's Ctrl+M is blocked while this modal sheet is open.

@@ -1,15 +1,45 @@
 pragma Singleton
 import QtQuick
 
-// Keyboard focus inside list and grid views. A delegate out of sight may not exist, so each move
-// scrolls its target into view before focusing it. Focus moved by a key other than Tab is given
-// as a shortcut's: it shows the focus ring as Tab's does, and Tab's own order is not applied to it.
+// Keyboard focus inside list and grid views, groups of buttons and popups. A delegate out of sight
+// may not exist, so each move scrolls its target into view before focusing it. Focus moved by a
+// key other than Tab is given as a shortcut's: it shows the focus ring as Tab's does, and Tab's
+// own order is not applied to it.
 QtObject {
-    // No open popup of `item`'s window (one under `overlay`) holds the keyboard focus: a popup
-    // that closes may give it back.
+    id: root
+    // The open popup (a child of `overlay`) that holds `item`, or null.
+    function _popupOf(item: Item, overlay: Item): Item {
+        for (let inner = item; inner; inner = inner.parent) {
+            if (inner.parent === overlay)
+                return inner;
+        }
+        return null;
+    }
+    // No other popup than the one `item` is on (if any) holds the keyboard focus: a popup that
+    // closes may give the focus back to `item`.
     function focusIsFree(item: Item, overlay: Item): bool {
         const focused = item.Window.activeFocusItem;
-        return !focused || !isInside(focused, overlay);
+        const popup = focused ? _popupOf(focused, overlay) : null;
+        return popup === null || popup === _popupOf(item, overlay);
+    }
+
+    // Gives the focus back to `item` after a popup under `overlay` closed, unless another popup
+    // took it meanwhile; `ring` shows the focus ring. Done once the toolkit has placed the focus
+    // itself, which would otherwise undo it.
+    function giveBack(item: Item, ring: bool, overlay: Item) {
+        _pending = { item: item, ring: ring, overlay: overlay };
+        _giveBackTimer.restart();
+    }
+    property var _pending: null
+    readonly property Timer _giveBackTimer: Timer {
+        interval: 0
+        onTriggered: {
+            const pending = root._pending;
+            root._pending = null;
+            const item = pending ? pending.item : null;
+            if (item && item.visible && item.enabled && root.focusIsFree(item, pending.overlay))
+                item.forceActiveFocus(pending.ring ? Qt.ShortcutFocusReason : Qt.PopupFocusReason);
+        }
     }
 
     // The view's delegate that holds `item`, or null.
