@@ -70,23 +70,6 @@ const std::array<double, 256> &linearTable()
     return table;
 }
 
-// The linear values at which an 8-bit channel rounds up from i to i + 1, from the same curve as
-// linearized(). A value clearly between two of them has its channel without a pow; one within a
-// hair of a step is left to the exact formula, whose rounding decides it.
-const std::array<double, 255> &channelSteps()
-{
-    static const std::array<double, 255> steps = [] {
-        std::array<double, 255> result {};
-        for (std::size_t i = 0; i < result.size(); ++i) {
-            const double normalized = (double(i) + 0.5) / 255.0;
-            result[i] = normalized <= 0.040449936 ? normalized / 12.92 * 100.0
-                                                  : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
-        }
-        return result;
-    }();
-    return steps;
-}
-
 constexpr double kBucketsPerUnit = 10.0;
 
 /// Per bucket of linear values, the index of the first step above the bucket's lowest value.
@@ -118,6 +101,23 @@ int delinearizedSlow(double linear)
 }
 
 } // namespace
+
+// The linear values at which an 8-bit channel rounds up from i to i + 1, from the same curve as
+// linearized(). A value clearly between two of them has its channel without a pow; one within a
+// hair of a step is left to the exact formula, whose rounding decides it.
+const std::array<double, 255> &channelSteps()
+{
+    static const std::array<double, 255> steps = [] {
+        std::array<double, 255> result {};
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const double normalized = (double(i) + 0.5) / 255.0;
+            result[i] = normalized <= 0.040449936 ? normalized / 12.92 * 100.0
+                                                  : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
+        }
+        return result;
+    }();
+    return steps;
+}
 
 double linearized(int channel)
 {

@@ -31,4 +31,7 @@ inline constexpr Vec3 whitePointD65 { 95.047, 100.0, 108.883 };
 /// The grey of the given L*.
 [[nodiscard]] Argb argbFromLstar(double lstar);
 
+/// The linear values (0–100) at which an 8-bit channel rounds up from i to i + 1.
+const std::array<double, 255> &channelSteps();
+
 } // namespace brizolet::color

@@ -47,22 +47,6 @@ double signum(double value)
     return value < 0.0 ? -1.0 : value == 0.0 ? 0.0 : 1.0;
 }
 
-// Linear values at which an 8-bit channel steps from i to i + 1: bisecting between these planes
-// finds the gamut edge to 8-bit precision without wasted steps.
-const std::array<double, 255> &criticalPlanes()
-{
-    static const std::array<double, 255> planes = [] {
-        std::array<double, 255> result {};
-        for (std::size_t i = 0; i < result.size(); ++i) {
-            const double normalized = (double(i) + 0.5) / 255.0;
-            result[i] = normalized <= 0.040449936 ? normalized / 12.92 * 100.0
-                                                  : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
-        }
-        return result;
-    }();
-    return planes;
-}
-
 double sanitizeRadians(double angle)
 {
     return std::fmod(angle + std::numbers::pi * 8.0, kTwoPi);
@@ -276,7 +260,8 @@ Vec3 bisectToLimit(const Polygon &polygon, double targetHue, HueMemo *memo = nul
             if (std::abs(rPlane - lPlane) <= 1)
                 break;
             const int mPlane = int(std::floor((lPlane + rPlane) / 2.0));
-            const Vec3 mid = setCoordinate(left, criticalPlanes()[std::size_t(mPlane)], right, axis);
+            // Bisecting between the channels' step planes finds the edge to 8-bit precision.
+            const Vec3 mid = setCoordinate(left, channelSteps()[std::size_t(mPlane)], right, axis);
             const double midHue = memo ? memo->hueOf(mid) : hueOf(mid);
             if (areInCyclicOrder(leftHue, targetHue, midHue)) {
                 right = mid;
