@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSslSocket>
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +95,9 @@ struct Screen {
             std::fprintf(stderr, "the directory list did not load\n");
             return false;
         }
+        // The app's curated-list refresh has loaded the TLS backend long before a listener types;
+        // here the first logo download would load it inside the first keystroke.
+        QSslSocket::supportsSsl();
         tab->property("searchField").value<QQuickItem *>()->forceActiveFocus();
         // Scrolled into the directory rows, so that the visible rows change with each key.
         list->setProperty("contentY", 4000);

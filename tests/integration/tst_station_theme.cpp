@@ -8,6 +8,7 @@
 #include "ui/station_theme.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,6 +16,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <zlib.h>
 
@@ -343,6 +345,37 @@ private Q_SLOTS:
         const qint64 guiMs = onGuiThread.elapsedMs();
         QVERIFY2(
             guiMs * 2 < decodeMs, qPrintable(u"GUI thread %1 ms, decoding %2 ms"_s.arg(guiMs).arg(decodeMs)));
+    }
+
+    void shippedLogosAreDecodedOncePerSize()
+    {
+        QStringList paths;
+        for (QDirIterator files(u":/assets/logos"_s, QDir::Files); files.hasNext();)
+            paths.append(files.next());
+        QVERIFY(paths.size() > 10);
+
+        const QImage first = StationLogoImage::bundledLogo(paths.front(), 47);
+        QCOMPARE(first, StationLogoImage::decodeFile(paths.front(), 47));
+        QCOMPARE(StationLogoImage::bundledLogo(paths.front(), 47).cacheKey(), first.cacheKey());
+        const QImage larger = StationLogoImage::bundledLogo(paths.front(), 94);
+        QCOMPARE(larger, StationLogoImage::decodeFile(paths.front(), 94));
+        QVERIFY(larger.width() > first.width());
+
+        // The first one asked for at a size brought the others along in the background.
+        QThreadPool::globalInstance()->waitForDone();
+        QList<QImage> decoded;
+        const test::CpuTimer decoding;
+        for (const QString &path : paths)
+            decoded.append(StationLogoImage::decodeFile(path, 47));
+        const qint64 decodeMs = decoding.elapsedMs();
+        QList<QImage> kept;
+        const test::CpuTimer lookingUp;
+        for (const QString &path : paths)
+            kept.append(StationLogoImage::bundledLogo(path, 47));
+        const qint64 lookUpMs = lookingUp.elapsedMs();
+        QCOMPARE(kept, decoded);
+        QVERIFY2(lookUpMs * 4 < decodeMs,
+            qPrintable(u"decoding %1 ms, from the kept ones %2 ms"_s.arg(decodeMs).arg(lookUpMs)));
     }
 
     void engineImagesComeFromTheDiskCacheWithTheUserAgent()

@@ -1,6 +1,8 @@
 #include "ui/station_logo_image.h"
 
 #include <QBuffer>
+#include <QCache>
+#include <QDirIterator>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -13,6 +15,8 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <mutex>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +38,57 @@ QImage readScaled(QImageReader &reader, int maxSide)
     if (!image.isNull() && maxSide > 0 && (image.width() > maxSide || image.height() > maxSide))
         image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+/// The logos shipped with the app, decoded once per size: a keystroke or a scroll that brings
+/// their rows back finds them ready instead of decoding them on the GUI thread again.
+class BundledLogos {
+public:
+    QImage find(const QString &path, int side)
+    {
+        const std::lock_guard lock(_mutex);
+        const QImage *image = _images.object({ path, side });
+        return image ? *image : QImage();
+    }
+
+    void keep(const QString &path, int side, const QImage &image)
+    {
+        const std::lock_guard lock(_mutex);
+        _images.insert({ path, side }, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+    }
+
+    /// The first row at a size has the other logos decoded at that size on the thread pool.
+    void prefetch(int side)
+    {
+        {
+            const std::lock_guard lock(_mutex);
+            if (side <= 0 || side > maxPrefetchSide || !_prefetched.insert(side).second)
+                return;
+        }
+        QThreadPool::globalInstance()->start([this, side] {
+            QDirIterator files(u":/assets/logos"_s, QDir::Files);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                if (find(path, side).isNull())
+                    keep(path, side, StationLogoImage::decodeFile(path, side));
+            }
+        });
+    }
+
+private:
+    /// List and card sizes; the player's large logo is one at a time.
+    static constexpr int maxPrefetchSide = 256;
+
+    std::mutex _mutex;
+    QCache<std::pair<QString, int>, QImage> _images { 16 * 1024 * 1024 };
+    std::set<int> _prefetched;
+};
+
+BundledLogos &bundledLogos()
+{
+    // Never destroyed: a background decode may still be filling it while the program ends.
+    static auto *logos = new BundledLogos;
+    return *logos;
 }
 
 } // namespace
@@ -103,6 +158,18 @@ QImage StationLogoImage::decodeFile(const QString &path, int maxSide)
 {
     QImageReader reader(path);
     return readScaled(reader, maxSide);
+}
+
+QImage StationLogoImage::bundledLogo(const QString &path, int maxSide)
+{
+    BundledLogos &logos = bundledLogos();
+    QImage image = logos.find(path, maxSide);
+    if (image.isNull()) {
+        image = decodeFile(path, maxSide);
+        logos.keep(path, maxSide, image);
+    }
+    logos.prefetch(maxSide);
+    return image;
 }
 
 QString StationLogoImage::localPath(const QUrl &url)
@@ -203,7 +270,7 @@ void StationLogoImage::_load()
     ++_generation;
     const QString path = _source.scheme() == u"qrc"_s ? localPath(_source) : QString();
     if (!path.isEmpty()) {
-        _image = decodeFile(path, _pixelSize);
+        _image = bundledLogo(path, _pixelSize);
         _setStatus(_image.isNull() ? Status::Error : Status::Ready);
         update();
         return;
