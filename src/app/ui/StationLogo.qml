@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Window
 import Brizolet
 
 // A station's logo in a rounded square: the shipped image, else the downloaded one on white,

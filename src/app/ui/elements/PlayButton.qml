@@ -15,12 +15,19 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    CircleGlow {
-        visible: root.size >= 72 && button.enabled
+    // Built by name, only for a large button: the mini player's never glows.
+    Loader {
+        id: glow
         anchors.fill: parent
-        color: Theme.alpha(root.scheme.primary, 0.4)
-        deviation: 7.5
-        offsetY: 8
+        active: root.size >= 72
+        visible: button.enabled
+        Component.onCompleted: setSource(Qt.resolvedUrl("CircleGlow.qml"), { deviation: 7.5, offsetY: 8 })
+    }
+    Binding {
+        target: glow.item
+        when: glow.item !== null
+        property: "color"
+        value: Theme.alpha(root.scheme.primary, 0.4)
     }
 
     IconButton {

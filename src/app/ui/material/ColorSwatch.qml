@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Templates as T
 import Brizolet
 
@@ -64,42 +63,12 @@ T.AbstractButton {
             radius: width / 2
             color: root.swatchColor
         }
-        Shape {
-            id: wheelShape
-            visible: root._isWheel
+        // The wheel is a shape, built by name for the one swatch that has it.
+        Loader {
             anchors.fill: parent
             anchors.margins: 5
-            layer.enabled: true
-            layer.samples: 4
-            ShapePath {
-                strokeColor: "transparent"
-                fillGradient: ConicalGradient {
-                    centerX: wheelShape.width / 2
-                    centerY: wheelShape.height / 2
-                    angle: 0
-                    // The wheel turns clockwise from three o'clock; Qt's runs counter-clockwise.
-                    stops: root.wheel.map((c, i) => stopComponent.createObject(wheelShape, {
-                        position: 1 - i / (root.wheel.length - 1), color: c }))
-                }
-                startX: wheelShape.width
-                startY: wheelShape.height / 2
-                PathArc {
-                    x: 0
-                    y: wheelShape.height / 2
-                    radiusX: wheelShape.width / 2
-                    radiusY: wheelShape.height / 2
-                }
-                PathArc {
-                    x: wheelShape.width
-                    y: wheelShape.height / 2
-                    radiusX: wheelShape.width / 2
-                    radiusY: wheelShape.height / 2
-                }
-            }
-            Component {
-                id: stopComponent
-                GradientStop {}
-            }
+            active: root._isWheel
+            Component.onCompleted: setSource(Qt.resolvedUrl("ColorWheel.qml"), { swatch: root })
         }
         Icon {
             objectName: "swatchIcon"

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Window
 import Brizolet
 
 // The favorites' QR code with the app's logo on a white plate in its centre.
