@@ -13,10 +13,14 @@
 #include "color/score.h"
 #include "color/temperature.h"
 #include "color/tonal_palette.h"
+#include "state/theme_controller.h"
+#include "test_paths.h"
 
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -79,6 +83,28 @@ QImage disc(Argb background, bool softEdges)
         }
     }
     return image;
+}
+
+/// The accent colours the theme sheet offers a listener, read from its QML: every entry of its
+/// `accents` list must carry a colour, or the list comes back empty.
+QList<Argb> themeSheetAccents()
+{
+    QFile file(test::sourcePath(u"src/app/ui/ThemeSheet.qml"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const QRegularExpressionMatch list
+        = QRegularExpression(uR"(property\s+var\s+accents\s*:\s*\[([^\]]*)\])"_s).match(text);
+    if (!list.hasMatch())
+        return {};
+    const QString entries = list.captured(1);
+    QList<Argb> accents;
+    const QRegularExpression entry(uR"re(\{[^{}]*\bcolor\s*:\s*"#([0-9A-Fa-f]{6})"[^{}]*\})re"_s);
+    for (const QRegularExpressionMatch &match : entry.globalMatch(entries))
+        accents.append(0xFF000000u | match.captured(1).toUInt(nullptr, 16));
+    if (accents.size() != entries.count(u'{'))
+        return {};
+    return accents;
 }
 
 int totalCount(const std::vector<ColorCount> &colors)
@@ -258,6 +284,39 @@ private Q_SLOTS:
                 QCOMPARE(kept.hue(), expected.hue());
                 QCOMPARE(color::temperature::complement(input).toArgb(), expected.toArgb());
             }
+        }
+    }
+
+    // The complements known ahead must be the ones the solver works out, bit for bit.
+    void fixedComplementsAreTheSolvedOnes()
+    {
+        const auto fixed = color::temperature::detail::fixedComplements();
+        QVERIFY(!fixed.empty());
+        for (const color::temperature::detail::FixedComplement &entry : fixed) {
+            const color::Hct input = color::Hct::fromArgb(entry.input);
+            const Argb solved = color::temperature::complementUncached(input).toArgb();
+            QVERIFY2(solved == entry.complement,
+                qPrintable(u"%1: %2 fixed, %3 solved"_s.arg(entry.input, 8, 16)
+                               .arg(entry.complement, 8, 16)
+                               .arg(solved, 8, 16)));
+            QCOMPARE(color::temperature::complement(input).toArgb(), solved);
+        }
+    }
+
+    // Every accent a listener can pick, and the default one, has its complement known ahead: a
+    // first pick solves no hue circle.
+    void everyAccentHasFixedData()
+    {
+        QList<Argb> seeds = themeSheetAccents();
+        QVERIFY2(seeds.size() >= 2, "the theme sheet's accent list was not read");
+        seeds.append(ThemeController::defaultSeed);
+        const auto fixed = color::temperature::detail::fixedComplements();
+        for (const Argb seed : std::as_const(seeds)) {
+            const bool known = std::any_of(
+                fixed.begin(), fixed.end(), [seed](const color::temperature::detail::FixedComplement &entry) {
+                    return entry.input == seed;
+                });
+            QVERIFY2(known, qPrintable(u"no fixed complement for %1"_s.arg(seed, 8, 16)));
         }
     }
 

@@ -35,6 +35,12 @@ public:
         return argb;
     }
 
+    void clear()
+    {
+        const std::scoped_lock guard(_lock);
+        _entries = {};
+    }
+
 private:
     using Key = std::array<std::uint64_t, 3>;
     struct Entry {
@@ -45,7 +51,20 @@ private:
     std::array<Entry, 512> _entries {};
 };
 
+ToneCache &toneCache()
+{
+    static ToneCache cache;
+    return cache;
+}
+
 } // namespace
+
+namespace detail {
+void forgetKeptTones()
+{
+    toneCache().clear();
+}
+} // namespace detail
 
 TonalPalette TonalPalette::fromArgb(Argb argb)
 {
@@ -54,8 +73,7 @@ TonalPalette TonalPalette::fromArgb(Argb argb)
 
 Argb TonalPalette::tone(double tone) const
 {
-    static ToneCache cache;
-    return cache.tone(_hue, _chroma, tone);
+    return toneCache().tone(_hue, _chroma, tone);
 }
 
 Hct TonalPalette::hct(double tone) const

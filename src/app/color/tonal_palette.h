@@ -29,4 +29,9 @@ private:
     double _chroma = 0.0;
 };
 
+namespace detail {
+/// Empties the tones kept across palettes, for timing a seed's first scheme.
+void forgetKeptTones();
+} // namespace detail
+
 } // namespace brizolet::color
