@@ -5,6 +5,8 @@
 #include "color/color_scheme.h"
 #include "color/contrast.h"
 #include "color/dislike.h"
+#include "color/dynamic_colors.h"
+#include "color/dynamic_scheme.h"
 #include "color/hct.h"
 #include "color/hct_solver.h"
 #include "color/quantizer_celebi.h"
@@ -28,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace brizolet;
@@ -303,8 +306,51 @@ private Q_SLOTS:
         }
     }
 
-    // Every accent a listener can pick, and the default one, has its complement known ahead: a
-    // first pick solves no hue circle.
+    // The error palette's colours known ahead must be the solver's, and must be all that any
+    // scheme's error roles ask of it (white aside, which needs no solving).
+    void errorTonesKnownAhead()
+    {
+        const auto known = color::detail::knownTones();
+        QVERIFY(!known.empty());
+        QList<Argb> colors { 0xFFFFFFFF };
+        for (const color::detail::KnownTone &entry : known) {
+            QCOMPARE(color::solveHct(entry.hue, entry.chroma, entry.tone), entry.argb);
+            QCOMPARE(color::TonalPalette(entry.hue, entry.chroma).tone(entry.tone), entry.argb);
+            colors.append(entry.argb);
+        }
+        for (const Argb seed : sampleColors(20)) {
+            for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
+                for (const ColorScheme &scheme :
+                    { ColorScheme::fidelity(seed, brightness), ColorScheme::tonalSpot(seed, brightness) }) {
+                    for (const color::Role role : { color::Role::error, color::Role::onError,
+                             color::Role::errorContainer, color::Role::onErrorContainer })
+                        QVERIFY2(colors.contains(scheme.argb(role)), color::roleName(role).data());
+                }
+            }
+        }
+    }
+
+    // The container tones known ahead must be the walk's, each for the walk it stands for; other
+    // walks of the same palette are walked.
+    void fixedContainerTonesAreTheWalkedOnes()
+    {
+        const auto fixed = color::detail::fixedContainerTones();
+        QVERIFY(!fixed.empty());
+        for (const color::detail::FixedContainerTones &entry : fixed) {
+            const color::TonalPalette palette(entry.hue, entry.chroma);
+            for (const auto &[tone, byDecreasingTone, known] :
+                { std::tuple(90.0, true, entry.light), std::tuple(30.0, false, entry.dark),
+                    std::tuple(90.0, false, -1.0), std::tuple(30.0, true, -1.0) }) {
+                const double walked = color::detail::walkToDesiredChroma(palette, tone, byDecreasingTone);
+                if (known >= 0.0)
+                    QCOMPARE(known, walked);
+                QCOMPARE(color::detail::findDesiredChromaByTone(palette, tone, byDecreasingTone), walked);
+            }
+        }
+    }
+
+    // Every accent a listener can pick, and the default one, has what its fidelity schemes search
+    // for longest known ahead: a first pick solves no hue circle and walks no tones.
     void everyAccentHasFixedData()
     {
         QList<Argb> seeds = themeSheetAccents();
@@ -317,6 +363,16 @@ private Q_SLOTS:
                     return entry.input == seed;
                 });
             QVERIFY2(known, qPrintable(u"no fixed complement for %1"_s.arg(seed, 8, 16)));
+            for (const bool dark : { false, true }) {
+                const color::TonalPalette secondary
+                    = color::DynamicScheme::fidelity(color::Hct::fromArgb(seed), dark).secondary;
+                const auto tones = color::detail::fixedContainerTones();
+                QVERIFY2(std::any_of(tones.begin(), tones.end(),
+                             [&secondary](const color::detail::FixedContainerTones &entry) {
+                                 return entry.hue == secondary.hue() && entry.chroma == secondary.chroma();
+                             }),
+                    qPrintable(u"no fixed container tones for %1"_s.arg(seed, 8, 16)));
+            }
         }
     }
 
