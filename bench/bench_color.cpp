@@ -81,7 +81,8 @@ void BM_TonalSpotFromSeed(benchmark::State &state)
 }
 BENCHMARK(BM_TonalSpotFromSeed)->Unit(benchmark::kMicrosecond);
 
-// Thirteen seeds round and round, as a listener trying accents: each one's complement is kept.
+// The thirteen accents round and round, as a listener trying them: their complements and container
+// tones are known ahead, their palettes' tones kept.
 void BM_FidelityFromSeed(benchmark::State &state)
 {
     std::size_t i = 0;
