@@ -2,6 +2,7 @@
 // from a station logo at 96 × 96 (station theme).
 
 #include "color/color_scheme.h"
+#include "color/dynamic_scheme.h"
 #include "color/hct.h"
 #include "color/quantizer_wu.h"
 #include "color/scheme_from_image.h"
@@ -17,9 +18,9 @@ using namespace brizolet;
 
 namespace {
 
-// The accent colours of the theme sheet.
-constexpr std::array<color::Argb, 13> kSeeds { 0xFF0D5EAF, 0xFF00897B, 0xFFD81B60, 0xFF6D4C41, 0xFF5E35B1,
-    0xFFEF6C00, 0xFF3949AB, 0xFF2E7D32, 0xFFC62828, 0xFF00838F, 0xFF8E24AA, 0xFFF9A825, 0xFF455A64 };
+// The accent colours of the theme sheet (ui/ThemeSheet.qml).
+constexpr std::array<color::Argb, 13> kSeeds { 0xFF0D5EAF, 0xFF0288D1, 0xFF00897B, 0xFF2E7D32, 0xFF7CB342,
+    0xFFFBC02D, 0xFFEF6C00, 0xFFD32F2F, 0xFFD81B60, 0xFF8E24AA, 0xFF3949AB, 0xFF6D4C41, 0xFF607D8B };
 
 /// A flat logo: a blue disc on white with anti-aliased edges (4 × 4 samples per pixel).
 QImage logoImage()
@@ -80,7 +81,8 @@ void BM_TonalSpotFromSeed(benchmark::State &state)
 }
 BENCHMARK(BM_TonalSpotFromSeed)->Unit(benchmark::kMicrosecond);
 
-// Thirteen seeds round and round, as a listener trying accents: each one's complement is kept.
+// The thirteen accents round and round, as a listener trying them: their complements and container
+// tones are known ahead, their palettes' tones kept.
 void BM_FidelityFromSeed(benchmark::State &state)
 {
     std::size_t i = 0;
@@ -89,6 +91,24 @@ void BM_FidelityFromSeed(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FidelityFromSeed)->Unit(benchmark::kMicrosecond);
+
+// An accent picked for the first time in the process: nothing kept from earlier schemes, not even
+// the error palette every scheme shares. Forgetting is timed too, which makes the figures a little
+// high (pausing the clock would cost more than it hides). Light alone, then light and dark as the
+// theme makes them once the listener has picked.
+void BM_FidelityFromAccentFirstTime(benchmark::State &state)
+{
+    const bool both = state.range(0) != 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        color::detail::forgetKeptColors();
+        const color::Argb seed = kSeeds[i++ % kSeeds.size()];
+        benchmark::DoNotOptimize(ColorScheme::fidelity(seed, Brightness::light));
+        if (both)
+            benchmark::DoNotOptimize(ColorScheme::fidelity(seed, Brightness::dark));
+    }
+}
+BENCHMARK(BM_FidelityFromAccentFirstTime)->ArgName("dark_too")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A seed never seen before: the tertiary palette's complement is worked out afresh.
 void BM_FidelityFromNewSeed(benchmark::State &state)

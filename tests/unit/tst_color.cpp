@@ -5,6 +5,8 @@
 #include "color/color_scheme.h"
 #include "color/contrast.h"
 #include "color/dislike.h"
+#include "color/dynamic_colors.h"
+#include "color/dynamic_scheme.h"
 #include "color/hct.h"
 #include "color/hct_solver.h"
 #include "color/quantizer_celebi.h"
@@ -13,10 +15,14 @@
 #include "color/score.h"
 #include "color/temperature.h"
 #include "color/tonal_palette.h"
+#include "state/theme_controller.h"
+#include "test_paths.h"
 
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace brizolet;
@@ -79,6 +86,28 @@ QImage disc(Argb background, bool softEdges)
         }
     }
     return image;
+}
+
+/// The accent colours the theme sheet offers a listener, read from its QML: every entry of its
+/// `accents` list must carry a colour, or the list comes back empty.
+QList<Argb> themeSheetAccents()
+{
+    QFile file(test::sourcePath(u"src/app/ui/ThemeSheet.qml"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const QRegularExpressionMatch list
+        = QRegularExpression(uR"(property\s+var\s+accents\s*:\s*\[([^\]]*)\])"_s).match(text);
+    if (!list.hasMatch())
+        return {};
+    const QString entries = list.captured(1);
+    QList<Argb> accents;
+    const QRegularExpression entry(uR"re(\{[^{}]*\bcolor\s*:\s*"#([0-9A-Fa-f]{6})"[^{}]*\})re"_s);
+    for (const QRegularExpressionMatch &match : entry.globalMatch(entries))
+        accents.append(0xFF000000u | match.captured(1).toUInt(nullptr, 16));
+    if (accents.size() != entries.count(u'{'))
+        return {};
+    return accents;
 }
 
 int totalCount(const std::vector<ColorCount> &colors)
@@ -257,6 +286,92 @@ private Q_SLOTS:
                 QCOMPARE(kept.toArgb(), expected.toArgb());
                 QCOMPARE(kept.hue(), expected.hue());
                 QCOMPARE(color::temperature::complement(input).toArgb(), expected.toArgb());
+            }
+        }
+    }
+
+    // The complements known ahead must be the ones the solver works out, bit for bit.
+    void fixedComplementsAreTheSolvedOnes()
+    {
+        const auto fixed = color::temperature::detail::fixedComplements();
+        QVERIFY(!fixed.empty());
+        for (const color::temperature::detail::FixedComplement &entry : fixed) {
+            const color::Hct input = color::Hct::fromArgb(entry.input);
+            const Argb solved = color::temperature::complementUncached(input).toArgb();
+            QVERIFY2(solved == entry.complement,
+                qPrintable(u"%1: %2 fixed, %3 solved"_s.arg(entry.input, 8, 16)
+                               .arg(entry.complement, 8, 16)
+                               .arg(solved, 8, 16)));
+            QCOMPARE(color::temperature::complement(input).toArgb(), solved);
+        }
+    }
+
+    // The error palette's colours known ahead must be the solver's, and must be all that any
+    // scheme's error roles ask of it (white aside, which needs no solving).
+    void errorTonesKnownAhead()
+    {
+        const auto known = color::detail::knownTones();
+        QVERIFY(!known.empty());
+        QList<Argb> colors { 0xFFFFFFFF };
+        for (const color::detail::KnownTone &entry : known) {
+            QCOMPARE(color::solveHct(entry.hue, entry.chroma, entry.tone), entry.argb);
+            QCOMPARE(color::TonalPalette(entry.hue, entry.chroma).tone(entry.tone), entry.argb);
+            colors.append(entry.argb);
+        }
+        for (const Argb seed : sampleColors(20)) {
+            for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
+                for (const ColorScheme &scheme :
+                    { ColorScheme::fidelity(seed, brightness), ColorScheme::tonalSpot(seed, brightness) }) {
+                    for (const color::Role role : { color::Role::error, color::Role::onError,
+                             color::Role::errorContainer, color::Role::onErrorContainer })
+                        QVERIFY2(colors.contains(scheme.argb(role)), color::roleName(role).data());
+                }
+            }
+        }
+    }
+
+    // The container tones known ahead must be the walk's, each for the walk it stands for; other
+    // walks of the same palette are walked.
+    void fixedContainerTonesAreTheWalkedOnes()
+    {
+        const auto fixed = color::detail::fixedContainerTones();
+        QVERIFY(!fixed.empty());
+        for (const color::detail::FixedContainerTones &entry : fixed) {
+            const color::TonalPalette palette(entry.hue, entry.chroma);
+            for (const auto &[tone, byDecreasingTone, known] :
+                { std::tuple(90.0, true, entry.light), std::tuple(30.0, false, entry.dark),
+                    std::tuple(90.0, false, -1.0), std::tuple(30.0, true, -1.0) }) {
+                const double walked = color::detail::walkToDesiredChroma(palette, tone, byDecreasingTone);
+                if (known >= 0.0)
+                    QCOMPARE(known, walked);
+                QCOMPARE(color::detail::findDesiredChromaByTone(palette, tone, byDecreasingTone), walked);
+            }
+        }
+    }
+
+    // Every accent a listener can pick, and the default one, has what its fidelity schemes search
+    // for longest known ahead: a first pick solves no hue circle and walks no tones.
+    void everyAccentHasFixedData()
+    {
+        QList<Argb> seeds = themeSheetAccents();
+        QVERIFY2(seeds.size() >= 2, "the theme sheet's accent list was not read");
+        seeds.append(ThemeController::defaultSeed);
+        const auto fixed = color::temperature::detail::fixedComplements();
+        for (const Argb seed : std::as_const(seeds)) {
+            const bool known = std::any_of(
+                fixed.begin(), fixed.end(), [seed](const color::temperature::detail::FixedComplement &entry) {
+                    return entry.input == seed;
+                });
+            QVERIFY2(known, qPrintable(u"no fixed complement for %1"_s.arg(seed, 8, 16)));
+            for (const bool dark : { false, true }) {
+                const color::TonalPalette secondary
+                    = color::DynamicScheme::fidelity(color::Hct::fromArgb(seed), dark).secondary;
+                const auto tones = color::detail::fixedContainerTones();
+                QVERIFY2(std::any_of(tones.begin(), tones.end(),
+                             [&secondary](const color::detail::FixedContainerTones &entry) {
+                                 return entry.hue == secondary.hue() && entry.chroma == secondary.chroma();
+                             }),
+                    qPrintable(u"no fixed container tones for %1"_s.arg(seed, 8, 16)));
             }
         }
     }

@@ -78,29 +78,24 @@ double foregroundTone(double backgroundTone, double ratio)
     return darkerRatio >= ratio || darkerRatio >= lighterRatio ? darkerTone : lighterTone;
 }
 
-/// Starting at the tone, walks towards darker (or lighter) tones in whole steps while that brings
-/// the palette's real chroma closer to the requested one; for containers of vivid sources whose
-/// chroma cannot exist at the usual container tone.
-double findDesiredChromaByTone(double hue, double chroma, double tone, bool byDecreasingTone)
-{
-    double answer = tone;
-    Hct closestToChroma = Hct::from(hue, chroma, tone);
-    if (closestToChroma.chroma() < chroma) {
-        double chromaPeak = closestToChroma.chroma();
-        while (closestToChroma.chroma() < chroma) {
-            answer += byDecreasingTone ? -1.0 : 1.0;
-            const Hct potential = Hct::from(hue, chroma, answer);
-            if (chromaPeak > potential.chroma())
-                break;
-            if (std::abs(potential.chroma() - chroma) < 0.4)
-                break;
-            if (std::abs(potential.chroma() - chroma) < std::abs(closestToChroma.chroma() - chroma))
-                closestToChroma = potential;
-            chromaPeak = std::max(chromaPeak, potential.chroma());
-        }
-    }
-    return answer;
-}
+// The secondary container tones of the fidelity schemes of the theme sheet's accents, as the walk
+// finds them: a vivid red walks twenty tones and more, each one solved at the edge of the gamut.
+// Keyed by the palette's exact hue and chroma; a test walks every entry afresh.
+constexpr std::array<detail::FixedContainerTones, 13> kAccentContainerTones { {
+    { 0x1.04bfa89cfb702p+8, 0x1.a36fdf8d6f268p+4, 86.0, 30.0 }, // 0xFF0D5EAF
+    { 0x1.ef9577d41f6e8p+7, 0x1.ad84b3a1197eep+4, 87.0, 30.0 }, // 0xFF0288D1
+    { 0x1.712339258fc9cp+7, 0x1.4c0d567222d3p+4, 90.0, 31.0 },  // 0xFF00897B
+    { 0x1.233c5101e47aap+7, 0x1.a7a35db2a6774p+4, 89.0, 30.0 }, // 0xFF2E7D32
+    { 0x1.0a1ca16d2becbp+7, 0x1.d11ea52dc6cap+4, 89.0, 30.0 },  // 0xFF7CB342
+    { 0x1.555d19228090fp+6, 0x1.ba6c0791ce32fp+4, 89.0, 30.0 }, // 0xFFFBC02D
+    { 0x1.7a7db9698c4efp+5, 0x1.345aac1d4be0ap+5, 76.0, 30.0 }, // 0xFFEF6C00
+    { 0x1.7905198f13b93p+4, 0x1.9a8d3ff63bad2p+5, 69.0, 31.0 }, // 0xFFD32F2F
+    { 0x1.b998e116fe378p+2, 0x1.c3734e59c3972p+5, 68.0, 30.0 }, // 0xFFD81B60
+    { 0x1.44b955d93c9a6p+8, 0x1.3dc6dbd1ea006p+5, 84.0, 31.0 }, // 0xFF8E24AA
+    { 0x1.1756bd3a793ecp+8, 0x1.b5167545261bep+4, 84.0, 30.0 }, // 0xFF3949AB
+    { 0x1.29f6dbbdaa0fbp+5, 0x1.13bc21ecee874p+3, 90.0, 30.0 }, // 0xFF6D4C41
+    { 0x1.c7d311bcb1a4p+7, 0x1.4245cfb26333ep+3, 89.0, 31.0 },  // 0xFF607D8B
+} };
 
 RoleTraits traitsOf(Role role, const DynamicScheme &s)
 {
@@ -236,10 +231,9 @@ private:
         case Role::primaryContainer:
             return isFidelity(s) ? s.source.tone() : dark ? 30.0 : 90.0;
         case Role::secondaryContainer:
-            return isFidelity(s)
-                ? findDesiredChromaByTone(s.secondary.hue(), s.secondary.chroma(), dark ? 30.0 : 90.0, !dark)
-                : dark ? 30.0
-                       : 90.0;
+            return isFidelity(s) ? detail::findDesiredChromaByTone(s.secondary, dark ? 30.0 : 90.0, !dark)
+                : dark           ? 30.0
+                                 : 90.0;
         case Role::tertiaryContainer:
             return isFidelity(s) ? fixIfDisliked(s.tertiary.hct(s.source.tone())).tone() : dark ? 30.0 : 90.0;
         case Role::errorContainer:
@@ -396,6 +390,51 @@ constexpr std::array<std::string_view, kRoleCount> kRoleNames {
 };
 
 } // namespace
+
+namespace detail {
+
+double findDesiredChromaByTone(const TonalPalette &palette, double tone, bool byDecreasingTone)
+{
+    for (const FixedContainerTones &fixed : kAccentContainerTones) {
+        if (fixed.hue != palette.hue() || fixed.chroma != palette.chroma())
+            continue;
+        if (tone == 90.0 && byDecreasingTone)
+            return fixed.light;
+        if (tone == 30.0 && !byDecreasingTone)
+            return fixed.dark;
+    }
+    return walkToDesiredChroma(palette, tone, byDecreasingTone);
+}
+
+double walkToDesiredChroma(const TonalPalette &palette, double tone, bool byDecreasingTone)
+{
+    // The palette's own colours: its kept tones spare solving the answer once more for the role.
+    const double chroma = palette.chroma();
+    double answer = tone;
+    Hct closestToChroma = palette.hct(tone);
+    if (closestToChroma.chroma() < chroma) {
+        double chromaPeak = closestToChroma.chroma();
+        while (closestToChroma.chroma() < chroma) {
+            answer += byDecreasingTone ? -1.0 : 1.0;
+            const Hct potential = palette.hct(answer);
+            if (chromaPeak > potential.chroma())
+                break;
+            if (std::abs(potential.chroma() - chroma) < 0.4)
+                break;
+            if (std::abs(potential.chroma() - chroma) < std::abs(closestToChroma.chroma() - chroma))
+                closestToChroma = potential;
+            chromaPeak = std::max(chromaPeak, potential.chroma());
+        }
+    }
+    return answer;
+}
+
+std::span<const FixedContainerTones> fixedContainerTones()
+{
+    return kAccentContainerTones;
+}
+
+} // namespace detail
 
 std::string_view roleName(Role role)
 {

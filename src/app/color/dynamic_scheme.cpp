@@ -42,4 +42,12 @@ DynamicScheme DynamicScheme::fidelity(const Hct &source, bool isDark)
         .error = kErrorPalette };
 }
 
+namespace detail {
+void forgetKeptColors()
+{
+    temperature::detail::forgetKeptComplements();
+    forgetKeptTones();
+}
+} // namespace detail
+
 } // namespace brizolet::color

@@ -30,4 +30,10 @@ struct DynamicScheme {
     [[nodiscard]] static DynamicScheme fidelity(const Hct &source, bool isDark);
 };
 
+namespace detail {
+/// Forgets every colour the module keeps between schemes, so that a benchmark can time a seed's
+/// first scheme in a process.
+void forgetKeptColors();
+} // namespace detail
+
 } // namespace brizolet::color

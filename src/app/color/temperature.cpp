@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <span>
 
 namespace brizolet::color::temperature {
 
@@ -91,31 +92,98 @@ Hct complementUncached(const Hct &input)
     return Hct::fromArgb(byHue[answer]);
 }
 
-Hct complement(const Hct &input)
-{
-    // One accent makes a light and a dark scheme, and comes back whenever the listener picks it
-    // again: the answer depends on the input alone and is by far the dearest part of a scheme.
-    struct Known {
-        std::array<double, 3> input;
-        Hct answer;
-    };
-    static std::mutex lock;
-    static std::array<std::optional<Known>, 16> known;
-    static std::size_t next = 0;
+namespace {
 
-    const std::array key { input.hue(), input.chroma(), input.tone() };
+// One accent makes a light and a dark scheme, and comes back whenever the listener picks it again:
+// the answer depends on the input alone and is by far the dearest part of a scheme.
+class KeptComplements {
+public:
+    std::optional<Hct> find(Argb input)
     {
-        const std::scoped_lock guard(lock);
-        for (const std::optional<Known> &entry : known) {
-            if (entry && entry->input == key)
+        const std::scoped_lock guard(_lock);
+        for (const std::optional<Known> &entry : _known) {
+            if (entry && entry->input == input)
                 return entry->answer;
         }
+        return std::nullopt;
     }
+
+    void keep(Argb input, const Hct &answer)
+    {
+        const std::scoped_lock guard(_lock);
+        _known[_next] = Known { input, answer };
+        _next = (_next + 1) % _known.size();
+    }
+
+    void clear()
+    {
+        const std::scoped_lock guard(_lock);
+        _known = {};
+        _next = 0;
+    }
+
+private:
+    // An Hct is its sRGB colour, so the colour is the whole key.
+    struct Known {
+        Argb input;
+        Hct answer;
+    };
+    std::mutex _lock;
+    std::array<std::optional<Known>, 16> _known;
+    std::size_t _next = 0;
+};
+
+KeptComplements &keptComplements()
+{
+    static KeptComplements kept;
+    return kept;
+}
+
+// The complements of the accents the theme sheet offers, default accent first, as
+// complementUncached() works them out: a listener's first pick of an accent then solves no hue
+// circle. A test works every entry out afresh.
+constexpr std::array<detail::FixedComplement, 13> kAccentComplements { {
+    { 0xFF0D5EAF, 0xFF994700 },
+    { 0xFF0288D1, 0xFFC26C02 },
+    { 0xFF00897B, 0xFFB66346 },
+    { 0xFF2E7D32, 0xFFB14B6F },
+    { 0xFF7CB342, 0xFFEB7ECC },
+    { 0xFFFBC02D, 0xFF2FDBFF },
+    { 0xFFEF6C00, 0xFF0097FB },
+    { 0xFFD32F2F, 0xFF00799C },
+    { 0xFFD81B60, 0xFF00823F },
+    { 0xFF8E24AA, 0xFF6A5700 },
+    { 0xFF3949AB, 0xFF863F00 },
+    { 0xFF6D4C41, 0xFF3D5956 },
+    { 0xFF607D8B, 0xFF967155 },
+} };
+
+} // namespace
+
+Hct complement(const Hct &input)
+{
+    for (const detail::FixedComplement &fixed : kAccentComplements) {
+        if (fixed.input == input.toArgb())
+            return Hct::fromArgb(fixed.complement);
+    }
+    KeptComplements &kept = keptComplements();
+    if (const std::optional<Hct> known = kept.find(input.toArgb()))
+        return *known;
     const Hct answer = complementUncached(input);
-    const std::scoped_lock guard(lock);
-    known[next] = Known { key, answer };
-    next = (next + 1) % known.size();
+    kept.keep(input.toArgb(), answer);
     return answer;
 }
+
+namespace detail {
+std::span<const FixedComplement> fixedComplements()
+{
+    return kAccentComplements;
+}
+
+void forgetKeptComplements()
+{
+    keptComplements().clear();
+}
+} // namespace detail
 
 } // namespace brizolet::color::temperature

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <mutex>
+#include <span>
 
 namespace brizolet::color {
 
@@ -35,6 +36,12 @@ public:
         return argb;
     }
 
+    void clear()
+    {
+        const std::scoped_lock guard(_lock);
+        _entries = {};
+    }
+
 private:
     using Key = std::array<std::uint64_t, 3>;
     struct Entry {
@@ -45,7 +52,36 @@ private:
     std::array<Entry, 512> _entries {};
 };
 
+// The tones every scheme asks of the red that all schemes share for errors, as solveHct() gives
+// them: most lie at the edge of the gamut, where solving costs most, and a seed's first scheme
+// should not pay for colours that never change. A test solves every entry afresh.
+constexpr std::array<detail::KnownTone, 5> kKnownTones { {
+    { 25.0, 84.0, 20.0, 0xFF690005 },
+    { 25.0, 84.0, 30.0, 0xFF93000A },
+    { 25.0, 84.0, 40.0, 0xFFBA1A1A },
+    { 25.0, 84.0, 80.0, 0xFFFFB4AB },
+    { 25.0, 84.0, 90.0, 0xFFFFDAD6 },
+} };
+
+ToneCache &toneCache()
+{
+    static ToneCache cache;
+    return cache;
+}
+
 } // namespace
+
+namespace detail {
+std::span<const KnownTone> knownTones()
+{
+    return kKnownTones;
+}
+
+void forgetKeptTones()
+{
+    toneCache().clear();
+}
+} // namespace detail
 
 TonalPalette TonalPalette::fromArgb(Argb argb)
 {
@@ -54,8 +90,11 @@ TonalPalette TonalPalette::fromArgb(Argb argb)
 
 Argb TonalPalette::tone(double tone) const
 {
-    static ToneCache cache;
-    return cache.tone(_hue, _chroma, tone);
+    for (const detail::KnownTone &known : kKnownTones) {
+        if (known.hue == _hue && known.chroma == _chroma && known.tone == tone)
+            return known.argb;
+    }
+    return toneCache().tone(_hue, _chroma, tone);
 }
 
 Hct TonalPalette::hct(double tone) const

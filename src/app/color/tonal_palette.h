@@ -3,6 +3,8 @@
 #include "color/argb.h"
 #include "color/hct.h"
 
+#include <span>
+
 namespace brizolet::color {
 
 /// All tones of one hue and chroma: tone 0 is black, 100 white, and each tone in between has the
@@ -28,5 +30,20 @@ private:
     double _hue = 0.0;
     double _chroma = 0.0;
 };
+
+namespace detail {
+/// A palette's colour known ahead, the very one solveHct() gives.
+struct KnownTone {
+    double hue;
+    double chroma;
+    double tone;
+    Argb argb;
+};
+/// The colours palettes answer without solving or keeping: those of the error palette.
+[[nodiscard]] std::span<const KnownTone> knownTones();
+
+/// Empties the tones kept across palettes, for timing a seed's first scheme.
+void forgetKeptTones();
+} // namespace detail
 
 } // namespace brizolet::color
