@@ -5,12 +5,14 @@
 //                   busy machine)
 //   libraries       shared libraries the program had mapped by then (from /proc/<pid>/maps);
 //                   with --libraries FILE, their paths are written to FILE, one a line
+// with --final Q, once the window has drawn nothing for Q milliseconds (waiting at most 10 s more):
+//   final_frame_ms  from exec to the last drawing before that quiet, when nothing moves any more
 // and with --idle S, after --settle T seconds of rest, over the following S seconds:
 //   rss_kib         resident memory at the end
 //   cpu_ms          processor time the program used
 //   repaints        frames the X server saw drawn into the window
 // Then closes the window as a window manager would and waits for the program to end.
-// Usage: startup_probe [--idle S] [--settle T] [--libraries FILE] -- program [arguments...]
+// Usage: startup_probe [--final Q] [--idle S] [--settle T] [--libraries FILE] -- program [arguments...]
 
 #include "x11_window_watch.h"
 
@@ -122,6 +124,7 @@ int main(int argc, char *argv[])
 {
     int idleSeconds = 0;
     int settleSeconds = 3;
+    int quietMs = 0;
     std::string librariesFile;
     int at = 1;
     for (; at < argc; ++at) {
@@ -134,13 +137,16 @@ int main(int argc, char *argv[])
             idleSeconds = std::atoi(argv[++at]);
         else if (argument == "--settle" && at + 1 < argc)
             settleSeconds = std::atoi(argv[++at]);
+        else if (argument == "--final" && at + 1 < argc)
+            quietMs = std::atoi(argv[++at]);
         else if (argument == "--libraries" && at + 1 < argc)
             librariesFile = argv[++at];
         else
             fail("unknown argument " + argument);
     }
     if (at >= argc)
-        fail("usage: startup_probe [--idle S] [--settle T] [--libraries FILE] -- program [arguments...]");
+        fail("usage: startup_probe [--final Q] [--idle S] [--settle T] [--libraries FILE] -- program "
+             "[arguments...]");
 
     brizolet::x11::WindowWatch watch;
     if (!watch.ok())
@@ -174,6 +180,12 @@ int main(int argc, char *argv[])
         std::ofstream list(librariesFile);
         for (const std::string &library : libraries)
             list << library << '\n';
+    }
+    if (quietMs > 0) {
+        const auto quiet = std::chrono::milliseconds(quietMs);
+        watch.waitUntil(
+            [&] { return Clock::now() - window->lastFrame.value_or(started) >= quiet; }, 10s);
+        std::printf(" final_frame_ms=%.1f", millisecondsBetween(started, *window->lastFrame));
     }
     if (idleSeconds > 0) {
         watch.waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));

@@ -42,6 +42,8 @@ struct WatchedWindow {
     std::optional<Clock::time_point> firstContentFrame;
     /// Drawings reported since the window was first mapped (coalesced by the server).
     int frames = 0;
+    /// The latest of them.
+    std::optional<Clock::time_point> lastFrame;
     /// `_GTK_THEME_VARIANT` now, and as it stood when the window was first mapped.
     std::optional<std::string> variant;
     std::optional<std::string> variantAtFirstMap;
@@ -296,6 +298,7 @@ private:
             if (!window.firstMap || window.destroyed)
                 return;
             ++window.frames;
+            window.lastFrame = now;
             if (onFrame)
                 onFrame(window);
             if (window.firstContentFrame)
