@@ -305,7 +305,9 @@ void printSummary()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Loaded and warmed up as the program has it by the time a station is chosen.
     brizolet::initGstBackend();
+    brizolet::warmUpGstBackend();
     Fixtures local;
     const QByteArray mp3 = brizolet::test::encodedTone(brizolet::test::AudioFormat::mp3, 10);
     local.plain = std::make_unique<StreamServer>(

@@ -129,7 +129,12 @@ class TestGstPlayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { brizolet::initGstBackend(); }
+    // GStreamer loaded and warmed up as the program has it by the time a station is chosen.
+    void initTestCase()
+    {
+        brizolet::initGstBackend();
+        brizolet::warmUpGstBackend();
+    }
 
     void playsAndPublishesTitlesInOrder()
     {

@@ -207,6 +207,7 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(u"icecast2"_s).isEmpty())
             QSKIP("icecast2 is not installed (scripts/install-deps installs it)");
         brizolet::initGstBackend();
+        brizolet::warmUpGstBackend();
         GstElement *shout = gst_element_factory_make("shout2send", nullptr);
         QVERIFY2(shout, "GStreamer's shout2send (gstreamer1.0-plugins-good) is missing");
         gst_object_unref(gst_object_ref_sink(shout));
