@@ -6,8 +6,8 @@
 //
 // The external players are timed from their process start; their start-up cost alone (the
 // same command on a local file) is measured as well and reported beside them.
-#include "audio/audio_backend.h"
 #include "audio/gst_audio_player.h"
+#include "audio/gst_backend.h"
 #include "audio/radio_audio_handler.h"
 #include "encoded_audio.h"
 #include "stream_server.h"
@@ -305,7 +305,9 @@ void printSummary()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    brizolet::initAudioBackend();
+    // Loaded and warmed up as the program has it by the time a station is chosen.
+    brizolet::initGstBackend();
+    brizolet::warmUpGstBackend();
     Fixtures local;
     const QByteArray mp3 = brizolet::test::encodedTone(brizolet::test::AudioFormat::mp3, 10);
     local.plain = std::make_unique<StreamServer>(

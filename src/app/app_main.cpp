@@ -1,7 +1,7 @@
 #include "app_main.h"
 
 #include "audio/audio_backend.h"
-#include "audio/gst_audio_player.h"
+#include "audio/deferred_audio_player.h"
 #include "audio/radio_audio_handler.h"
 #include "content/fonts.h"
 #include "data/curated_repository.h"
@@ -45,7 +45,7 @@ namespace {
 
 QCoro::Task<RadioAudioHandler *> _createAudioHandler(Clock &clock, QObject *owner)
 {
-    co_return new RadioAudioHandler(std::make_unique<GstAudioPlayer>(), clock,
+    co_return new RadioAudioHandler(std::make_unique<DeferredAudioPlayer>(&createBackendPlayer), clock,
         { QStandardPaths::writableLocation(QStandardPaths::CacheLocation), u":/"_s }, owner);
 }
 
@@ -63,9 +63,10 @@ QCoro::Task<void> main(QQuickView &view)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ensureBundledFonts();
 
-    // 2.–3. The audio engine, which lives for the whole run. Its backend loads on a worker thread
-    // after the first frame (below): its plugin scan would hold that frame back, and the player
-    // waits for it only when it loads its first stream.
+    // 2.–3. The audio engine, which lives for the whole run. Its library (GStreamer and the player
+    // on it) and GStreamer's plugin scan load on a worker thread after the first frame (below):
+    // they would hold that frame back, and the player waits for them only when it loads its first
+    // stream.
     auto *clock = new SystemClock(owner);
     RadioAudioHandler *audio = co_await _createAudioHandler(*clock, owner);
 

@@ -3,7 +3,8 @@
 configure_file(${CMAKE_CURRENT_LIST_DIR}/config.h.in ${CMAKE_CURRENT_BINARY_DIR}/generated/build_config.h @ONLY)
 
 # The core: stations, the directory and the curated list, the store, audio, colour. It knows
-# nothing of QML or Qt Quick, so tests, benchmarks and fuzzers use it without the screens.
+# nothing of QML or Qt Quick, so tests, benchmarks and fuzzers use it without the screens, nor of
+# GStreamer, which the audio engine library brings in when it is loaded (audio/audio_backend.h).
 # brizolet_core_api carries what code built against it needs (headers, definitions, the libraries
 # its headers use) without the archive itself: a program takes the core's code either from the
 # archive or from the application library, never from both, or it would hold two copies of
@@ -14,7 +15,7 @@ target_include_directories(brizolet_core_api INTERFACE ${CMAKE_CURRENT_LIST_DIR}
 target_compile_definitions(brizolet_core_api INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
   QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 target_link_libraries(brizolet_core_api INTERFACE Qt6::Core Qt6::Gui Qt6::Network QCoro6::Core QCoro6::Network
-  PkgConfig::GST nlohmann_json::nlohmann_json)
+  nlohmann_json::nlohmann_json)
 
 set(BRIZOLET_CORE_SOURCES
   config.cpp config.h
@@ -26,8 +27,9 @@ set(BRIZOLET_CORE_SOURCES
   data/local_store.h data/playlist_resolver.cpp data/playlist_resolver.h data/radio_browser_answer.cpp
   data/radio_browser_answer.h data/radio_browser_api.cpp data/radio_browser_api.h data/station_dedupe.cpp data/station_dedupe.h
   data/station_json.cpp data/station_json.h data/verified_write.cpp data/verified_write.h
-  audio/audio_backend.cpp audio/audio_backend.h audio/audio_player.h audio/gst_audio_player.cpp
-  audio/gst_audio_player.h audio/playback_records.h audio/radio_audio_handler.cpp audio/radio_audio_handler.h
+  audio/audio_backend.cpp audio/audio_backend.h audio/audio_engine.h audio/audio_player.h
+  audio/deferred_audio_player.cpp audio/deferred_audio_player.h audio/playback_records.h
+  audio/radio_audio_handler.cpp audio/radio_audio_handler.h
   color/angles.h color/argb.h color/cam16.cpp color/cam16.h color/color_scheme.cpp color/color_scheme.h
   color/color_spaces.cpp color/color_spaces.h color/contrast.cpp color/contrast.h color/dislike.cpp
   color/dislike.h color/dynamic_colors.cpp color/dynamic_colors.h color/dynamic_scheme.cpp

@@ -1,5 +1,8 @@
-// The audio backend is loaded off the start-up path: a player costs nothing until its first
-// stream, and what it was told before then still holds once the pipeline exists.
+// The audio backend is loaded off the start-up path, as the program loads it: the engine library
+// and GStreamer on a worker, a player that costs nothing until its first stream, and what it was
+// told before then still holds once the pipeline exists.
+#include "audio/audio_backend.h"
+#include "audio/deferred_audio_player.h"
 #include "audio/gst_audio_player.h"
 #include "http_server.h"
 #include "sink_probe.h"
@@ -14,6 +17,8 @@
 #include <numbers>
 
 using namespace Qt::StringLiterals;
+using brizolet::AudioBackend;
+using brizolet::DeferredAudioPlayer;
 using brizolet::GstAudioPlayer;
 using brizolet::ProcessingState;
 using brizolet::test::Answer;
@@ -72,7 +77,12 @@ private Q_SLOTS:
         HttpServer server;
         server.setAnswer(u"/tone.wav"_s, Answer::ok(toneWav(3), "audio/x-wav"));
         SinkProbe sink;
-        GstAudioPlayer player(GstAudioPlayer::Options { .makeSink = [&sink] { return sink.make(); } });
+        // The program's player, with an engine's player that plays into the probe.
+        DeferredAudioPlayer player([this, &sink] {
+            _backend.wait();
+            return std::make_unique<GstAudioPlayer>(
+                GstAudioPlayer::Options { .makeSink = [&sink] { return sink.make(); } });
+        });
         const auto cleanup = qScopeGuard([&player] { player.stop(); });
         player.setVolume(0.0);
         QCOMPARE(player.volume(), 0.0);
@@ -122,6 +132,9 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 10000);
     }
+
+private:
+    AudioBackend _backend { QStringLiteral(BRIZOLET_AUDIO_ENGINE_PATH) };
 };
 
 QTEST_GUILESS_MAIN(TestAudioBackend)

@@ -1,7 +1,7 @@
 // The GStreamer player and the radio handler together, against local stream servers, with a null
 // audio sink. Streams run in real time; the handler's retry waits run in virtual time.
-#include "audio/audio_backend.h"
 #include "audio/gst_audio_player.h"
+#include "audio/gst_backend.h"
 #include "audio/radio_audio_handler.h"
 #include "encoded_audio.h"
 #include "sink_probe.h"
@@ -129,7 +129,12 @@ class TestGstPlayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { brizolet::initAudioBackend(); }
+    // GStreamer loaded and warmed up as the program has it by the time a station is chosen.
+    void initTestCase()
+    {
+        brizolet::initGstBackend();
+        brizolet::warmUpGstBackend();
+    }
 
     void playsAndPublishesTitlesInOrder()
     {

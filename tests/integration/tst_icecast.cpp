@@ -1,7 +1,7 @@
 // A real Icecast server on 127.0.0.1, fed by GStreamer's shout2send: the handler plays its mount,
 // sees a Greek title set through Icecast's metadata update, and retries when the source goes away.
-#include "audio/audio_backend.h"
 #include "audio/gst_audio_player.h"
+#include "audio/gst_backend.h"
 #include "audio/radio_audio_handler.h"
 #include "virtual_clock.h"
 
@@ -206,7 +206,8 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(u"icecast2"_s).isEmpty())
             QSKIP("icecast2 is not installed (scripts/install-deps installs it)");
-        brizolet::initAudioBackend();
+        brizolet::initGstBackend();
+        brizolet::warmUpGstBackend();
         GstElement *shout = gst_element_factory_make("shout2send", nullptr);
         QVERIFY2(shout, "GStreamer's shout2send (gstreamer1.0-plugins-good) is missing");
         gst_object_unref(gst_object_ref_sink(shout));

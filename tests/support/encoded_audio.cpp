@@ -1,6 +1,6 @@
 #include "encoded_audio.h"
 
-#include "audio/audio_backend.h"
+#include "audio/gst_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ namespace {
 /// Runs a gst-launch style description to its end.
 void runPipeline(const QString &description)
 {
-    initAudioBackend();
+    initGstBackend();
     GError *error = nullptr;
     GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
     if (!pipeline || error) {

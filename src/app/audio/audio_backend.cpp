@@ -1,114 +1,121 @@
 #include "audio/audio_backend.h"
 
-#include <QByteArray>
-#include <QtGlobal>
+#include "audio/audio_engine.h"
+#include "audio/audio_player.h"
 
-#include <gst/gst.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
-#include <future>
-#include <mutex>
-#include <stdexcept>
-#include <string>
-#include <thread>
+#ifndef Q_OS_WIN
+#include <dlfcn.h>
+#endif
+
+#include <utility>
 
 namespace brizolet {
 
+AudioBackend::AudioBackend(QString library)
+    : _library(std::move(library))
+{
+    // Every symbol bound now: a library that does not fit this program fails to load, rather
+    // than ending the program at its first call.
+    _library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+}
+
+AudioBackend::~AudioBackend()
+{
+    if (_worker.joinable())
+        _worker.join();
+}
+
+void AudioBackend::start()
+{
+    std::call_once(_started, [this] {
+        prepareAudioEnvironment();
+        std::promise<std::string> loaded;
+        _result = loaded.get_future().share();
+        _worker = std::thread([this, loaded = std::move(loaded)]() mutable {
+            std::string error = _open();
+            const bool ready = error.empty();
+            loaded.set_value(std::move(error));
+            // Waiters wait for the registry only; a player building its pipeline meanwhile
+            // shares the plugins this brings in.
+            if (ready)
+                _engine->warmUp();
+        });
+    });
+}
+
+std::string AudioBackend::_open()
+{
+    if (!_library.load())
+        return "the audio engine could not be loaded: " + _library.errorString().toStdString();
+    using Entry = const AudioEngine *(*)();
+    const auto entry = reinterpret_cast<Entry>(_library.resolve(kAudioEngineEntry));
+    const AudioEngine *engine = entry ? entry() : nullptr;
+    if (!engine)
+        return "the audio engine library has no entry point";
+    std::string error = engine->load();
+    if (error.empty())
+        _engine = engine;
+    return error;
+}
+
+void AudioBackend::wait()
+{
+    start();
+    // Each waiter reads the shared result through its own copy.
+    const std::shared_future<std::string> result = _result;
+    const std::string &error = result.get();
+    if (!error.empty())
+        throw std::runtime_error("The audio backend could not start: " + error);
+}
+
+std::unique_ptr<AudioPlayer> AudioBackend::createPlayer()
+{
+    wait();
+    return std::unique_ptr<AudioPlayer>(_engine->createPlayer());
+}
+
 namespace {
 
-void prepareEnvironment()
+// The engine is installed beside the application library (Windows: beside the program, where the
+// library is too), and built there in the build tree.
+QString engineFile()
 {
-    // ICY declares no character set. GStreamer keeps valid UTF-8 and converts other titles with
-    // this encoding, which is what Greek stations that do not send UTF-8 use. It is read from
-    // the environment on every title, so it must be in place before any GStreamer thread exists.
-    if (!qEnvironmentVariableIsSet("GST_ICY_TAG_ENCODING"))
-        qputenv("GST_ICY_TAG_ENCODING", QByteArrayLiteral("WINDOWS-1253"));
-}
-
-/// What went wrong, empty when the backend is ready.
-std::string load()
-{
-    if (gst_is_initialized())
+#ifdef BRIZOLET_AUDIO_ENGINE_FILE
+#ifdef Q_OS_WIN
+    const QString folder = QCoreApplication::applicationDirPath();
+#else
+    Dl_info library {};
+    if (dladdr(reinterpret_cast<void *>(&engineFile), &library) == 0 || !library.dli_fname)
         return {};
-    GError *error = nullptr;
-    std::string message;
-    if (!gst_init_check(nullptr, nullptr, &error))
-        message = error && error->message ? error->message : "unknown error";
-    g_clear_error(&error);
-    return message;
+    const QString folder = QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath();
+#endif
+    return folder + u'/' + QStringLiteral(BRIZOLET_AUDIO_ENGINE_FILE);
+#else
+    // A build of the core without the engine (the fuzzers'): loading fails with a load error.
+    return {};
+#endif
 }
 
-/// Brings in the plugins a first station goes through (network source, type finding, ICY,
-/// MP3 parsing and decoding, conversion, the audio output), which the pipeline would otherwise
-/// load one by one on the GUI thread while the listener waits. Missing ones are skipped: the
-/// pipeline reports what it really lacks.
-void warmUp()
+AudioBackend &programBackend()
 {
-    static constexpr const char *kFirstStation[]
-        = { "playback", "coreelements", "typefindfunctions", "soup", "icydemux", "audioparsers", "mpg123",
-              "audioconvert", "audioresample", "volume", "autodetect", "pulseaudio" };
-    for (const char *name : kFirstStation) {
-        if (GstPlugin *plugin = gst_plugin_load_by_name(name))
-            gst_object_unref(plugin);
-    }
+    static AudioBackend backend(engineFile());
+    return backend;
 }
-
-/// One load per process, on a worker thread: scanning the plugin registry costs far more than a
-/// first frame. The worker is joined when the library is unloaded, so a program that ends while
-/// the scan is still going does not tear GStreamer down under it. Waiters wait for the registry
-/// only; the worker then goes on to load the first station's plugins, which a player building
-/// its pipeline at the same time simply shares.
-class BackendLoader {
-public:
-    ~BackendLoader()
-    {
-        if (_worker.joinable())
-            _worker.join();
-    }
-
-    void start()
-    {
-        std::call_once(_started, [this] {
-            prepareEnvironment();
-            std::promise<std::string> loaded;
-            _result = loaded.get_future().share();
-            _worker = std::thread([loaded = std::move(loaded)]() mutable {
-                std::string error = load();
-                const bool ready = error.empty();
-                loaded.set_value(std::move(error));
-                if (ready)
-                    warmUp();
-            });
-        });
-    }
-
-    void wait()
-    {
-        start();
-        // Each waiter reads the shared result through its own copy.
-        const std::shared_future<std::string> result = _result;
-        const std::string &error = result.get();
-        if (!error.empty())
-            throw std::runtime_error("The audio backend could not start: " + error);
-    }
-
-private:
-    std::once_flag _started;
-    std::shared_future<std::string> _result;
-    std::thread _worker;
-};
-
-BackendLoader loader;
 
 } // namespace
 
 void startAudioBackend()
 {
-    loader.start();
+    programBackend().start();
 }
 
-void initAudioBackend()
+std::unique_ptr<AudioPlayer> createBackendPlayer()
 {
-    loader.wait();
+    return programBackend().createPlayer();
 }
 
 } // namespace brizolet

@@ -1,6 +1,6 @@
 #include "audio/gst_audio_player.h"
 
-#include "audio/audio_backend.h"
+#include "audio/gst_backend.h"
 
 #include <gst/gst.h>
 
@@ -335,7 +335,7 @@ void GstAudioPlayer::_buildPipeline()
     if (_playbin)
         return;
     try {
-        initAudioBackend();
+        initGstBackend();
     } catch (const std::runtime_error &error) {
         throw AudioLoadError(error.what());
     }
