@@ -183,8 +183,7 @@ int main(int argc, char *argv[])
     }
     if (quietMs > 0) {
         const auto quiet = std::chrono::milliseconds(quietMs);
-        watch.waitUntil(
-            [&] { return Clock::now() - window->lastFrame.value_or(started) >= quiet; }, 10s);
+        watch.waitUntil([&] { return Clock::now() - window->lastFrame.value_or(started) >= quiet; }, 10s);
         std::printf(" final_frame_ms=%.1f", millisecondsBetween(started, *window->lastFrame));
     }
     if (idleSeconds > 0) {
