@@ -21,7 +21,7 @@ set(BRIZOLET_CORE_SOURCES
   config.cpp config.h
   models/import_result.h models/qr_ref.h models/station.cpp models/station.h models/station_radio_browser.cpp
   models/station_radio_browser.h models/theme_mode.cpp models/theme_mode.h
-  util/clock.cpp util/clock.h util/greek_text.cpp util/greek_text.h util/off_thread.h
+  util/clock.cpp util/clock.h util/greek_text.cpp util/greek_text.h util/library_folder.cpp util/library_folder.h util/off_thread.h
   data/curated_repository.cpp data/curated_repository.h data/favorites_transfer.cpp data/favorites_transfer.h
   data/http.cpp data/http.h data/http_response_reader.cpp data/http_response_reader.h data/local_store.cpp
   data/local_store.h data/playlist_resolver.cpp data/playlist_resolver.h data/radio_browser_answer.cpp

@@ -2,14 +2,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_player.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-
-#ifndef Q_OS_WIN
-#include <dlfcn.h>
-#endif
+#include "util/library_folder.h"
 
 #include <utility>
 
@@ -85,14 +78,9 @@ namespace {
 QString engineFile()
 {
 #ifdef BRIZOLET_AUDIO_ENGINE_FILE
-#ifdef Q_OS_WIN
-    const QString folder = QCoreApplication::applicationDirPath();
-#else
-    Dl_info library {};
-    if (dladdr(reinterpret_cast<void *>(&engineFile), &library) == 0 || !library.dli_fname)
+    const QString folder = libraryFolder();
+    if (folder.isEmpty())
         return {};
-    const QString folder = QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath();
-#endif
     return folder + u'/' + QStringLiteral(BRIZOLET_AUDIO_ENGINE_FILE);
 #else
     // A build of the core without the engine (the fuzzers'): loading fails with a load error.

@@ -2,15 +2,10 @@
 
 #include "data/favorites_transfer.h"
 #include "platform/qr_reader.h"
+#include "util/library_folder.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QPluginLoader>
 #include <QtDebug>
-
-#ifndef Q_OS_WIN
-#include <dlfcn.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -22,14 +17,9 @@ namespace {
 // the library is too), and built there in the build tree.
 QString readerPath()
 {
-#ifdef Q_OS_WIN
-    const QString folder = QCoreApplication::applicationDirPath();
-#else
-    Dl_info library {};
-    if (dladdr(reinterpret_cast<void *>(&readerPath), &library) == 0 || !library.dli_fname)
+    const QString folder = libraryFolder();
+    if (folder.isEmpty())
         return {};
-    const QString folder = QFileInfo(QFile::decodeName(library.dli_fname)).absolutePath();
-#endif
     return folder + u'/' + QStringLiteral(BRIZOLET_QR_READER_FILE);
 }
 
