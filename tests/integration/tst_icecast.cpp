@@ -225,7 +225,15 @@ private Q_SLOTS:
 
         VirtualClock clock;
         auto *player = new GstAudioPlayer(GstAudioPlayer::Options {
-            .makeSink = [] { return gst_element_factory_make("fakesink", nullptr); },
+            // In step with the clock, as a sound card is: an unsynced sink drains the cushion at once,
+            // so the player would swing between ready and rebuffering and the check below catch
+            // "ready" only by luck.
+            .makeSink =
+                [] {
+                    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+                    g_object_set(sink, "sync", TRUE, nullptr);
+                    return sink;
+                },
         });
         RadioAudioHandler handler(std::unique_ptr<GstAudioPlayer>(player), clock, {});
         QList<std::optional<QString>> songs;
