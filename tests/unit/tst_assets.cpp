@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QTextLayout>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -234,6 +236,55 @@ private Q_SLOTS:
             QVERIFY(!row.title.isEmpty() && !row.text.isEmpty());
         }
         QCOMPARE(Sponsor().property("features").toList().size(), 5);
+    }
+
+    // The icon font is cut at build time to the icons the sources name; every name a screen
+    // binds must still join, through the font's ligatures, into one glyph of it.
+    void everyIconTheScreensNameIsOneGlyph()
+    {
+        QVERIFY(brizolet::loadBundledFonts().contains(u"Material Icons"_s));
+        static const QRegularExpression patterns[] = {
+            QRegularExpression(uR"re(\b(?:icon|iconName|selectedIcon)\s*:\s*"([a-z0-9_]+)")re"_s),
+            QRegularExpression(
+                uR"re(\b(?:icon|iconName|selectedIcon|name)\s*:\s*[\w.!]+\s*\?\s*"([a-z0-9_]+)"\s*:\s*"([a-z0-9_]*)")re"_s),
+            QRegularExpression(uR"re(\bIcon\s*\{[^}]*?\bname\s*:\s*"([a-z0-9_]+)")re"_s),
+        };
+        // What a function named for an icon returns (Playback.volumeIcon).
+        static const QRegularExpression iconFunction(
+            uR"re(\bfunction\s+\w*Icon\s*\([^)]*\)[^{]*\{([^}]*)\})re"_s);
+        static const QRegularExpression quoted(uR"re("([a-z0-9_]+)")re"_s);
+        QSet<QString> names;
+        QDirIterator files(QStringLiteral(BRIZOLET_SOURCE_DIR "/src/app/ui"), { u"*.qml"_s }, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString text = QString::fromUtf8(resource(files.next()));
+            for (const QRegularExpression &pattern : patterns) {
+                for (const QRegularExpressionMatch &match : pattern.globalMatch(text)) {
+                    for (int group = 1; group <= match.lastCapturedIndex(); ++group) {
+                        if (!match.captured(group).isEmpty())
+                            names.insert(match.captured(group));
+                    }
+                }
+            }
+            for (const QRegularExpressionMatch &function : iconFunction.globalMatch(text)) {
+                for (const QRegularExpressionMatch &match : quoted.globalMatch(function.captured(1)))
+                    names.insert(match.captured(1));
+            }
+        }
+        QVERIFY2(names.size() >= 40, qPrintable(QString::number(names.size())));
+        // Shaped with the embedded font itself: the system may have the whole font installed too.
+        const QRawFont icons(resource(u":/assets/fonts/MaterialIcons-Regular.ttf"_s), 24);
+        QVERIFY(icons.isValid());
+        for (const QString &name : std::as_const(names)) {
+            QTextLayout layout(name);
+            layout.setRawFont(icons);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QVERIFY2(runs.size() == 1 && runs.first().glyphIndexes().size() == 1, qPrintable(name));
+            QVERIFY2(runs.first().glyphIndexes().first() != 0, qPrintable(name));
+        }
     }
 
     // Screens read the sponsor through the QML module, not through C++.
