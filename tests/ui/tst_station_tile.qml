@@ -116,6 +116,30 @@ Item {
             compare(PlayerController.current.name, "Άλλος");
         }
 
+        // The hover tint and the press ripple are built on the first hover and press, and follow
+        // the row's state and the press point.
+        function test_hoverTintAndPressRipple() {
+            const tile = createTemporaryObject(tileComponent, testRoot, { station: FakeAudio.station("Πρώτος") });
+            const card = findChild(tile, "stationCard");
+            compare(findChild(card, "stateTint"), null);
+            compare(findChild(card, "ripple"), null);
+            mouseMove(card, 100, 30);
+            tryVerify(() => findChild(card, "stateTint") !== null);
+            const fill = findChild(card, "stateTintFill");
+            tryCompare(fill, "opacity", Theme.hoverOpacity);
+            mousePress(card, 120, 40);
+            const ripple = findChild(card, "ripple");
+            verify(ripple !== null);
+            compare(ripple.owner.pressPoint, Qt.point(120, 40));
+            verify(ripple.visible, "the ripple spreads while pressed");
+            tryCompare(fill, "opacity", Theme.pressOpacity);
+            mouseRelease(card, 120, 40);
+            mouseMove(testRoot, 5, 850);
+            tryCompare(fill, "opacity", 0);
+            tryCompare(ripple, "visible", false);
+            FakeAudio.completeLoad();
+        }
+
         function test_logoSources() {
             const plain = createTemporaryObject(tileComponent, testRoot, { station: FakeAudio.station("Ράδιο Ένα") });
             compare(findChild(plain, "initials").text, "ΡΈ");

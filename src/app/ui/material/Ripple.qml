@@ -9,10 +9,11 @@ import Brizolet
 Shape {
     id: root
 
-    required property StateLayer layer
+    required property StateLayer owner
     property real size: 0
-    readonly property real cornerRadius: Math.max(0, Math.min(layer.radius, width / 2, height / 2))
+    readonly property real cornerRadius: Math.max(0, Math.min(root.owner.radius, width / 2, height / 2))
 
+    objectName: "ripple"
     anchors.fill: parent
     visible: spread.running
     opacity: 0
@@ -21,13 +22,13 @@ Shape {
         strokeColor: "transparent"
         strokeWidth: 0
         fillGradient: RadialGradient {
-            centerX: root.layer.pressPoint.x
-            centerY: root.layer.pressPoint.y
+            centerX: root.owner.pressPoint.x
+            centerY: root.owner.pressPoint.y
             centerRadius: Math.max(root.size / 2, 0.01)
-            focalX: root.layer.pressPoint.x
-            focalY: root.layer.pressPoint.y
-            GradientStop { position: 0; color: root.layer.tint }
-            GradientStop { position: 0.98; color: root.layer.tint }
+            focalX: root.owner.pressPoint.x
+            focalY: root.owner.pressPoint.y
+            GradientStop { position: 0; color: root.owner.tint }
+            GradientStop { position: 0.98; color: root.owner.tint }
             GradientStop { position: 1; color: "transparent" }
         }
         PathSvg {
@@ -58,9 +59,9 @@ Shape {
 
     Component.onCompleted: spread.restart()
     Connections {
-        target: root.layer
+        target: root.owner
         function onPressedChanged() {
-            if (root.layer.pressed)
+            if (root.owner.pressed)
                 spread.restart();
         }
     }

@@ -18,38 +18,30 @@ Item {
 
     anchors.fill: parent
 
-    Rectangle {
+    // The tint and the focus ring, and the ripple, are built when first needed (StateTint.qml,
+    // Ripple.qml): most elements are never pointed at, and a list builds its rows by the dozen.
+    // Loaded by name, not as bound components, which a loader cannot create in this file.
+    Loader {
+        id: overlay
         anchors.fill: parent
-        radius: root.radius
-        color: root.tint
-        opacity: root.pressed ? Theme.pressOpacity
-                              : root.hovered ? Theme.hoverOpacity
-                                             : root.focused ? Theme.focusOpacity : 0
-        Behavior on opacity { NumberAnimation { duration: 150 } }
     }
-
-    // The ripple and the focus ring are built when first needed: most elements are never
-    // pressed, and a list builds its rows by the dozen.
     Loader {
         id: ripple
         anchors.fill: parent
     }
 
-    // Not a bound component (this file is unbound for it): a loader cannot create those.
-    Loader {
-        anchors.fill: parent
-        active: root.focused
-        // qmllint disable unqualified
-        sourceComponent: FocusRing {
-            shapeRadius: root.radius
-            ringColor: root.ringColor
-            inside: root.ringInside
-        }
-        // qmllint enable unqualified
+    onHoveredChanged: if (hovered) _buildTint()
+    onFocusedChanged: if (focused) _buildTint()
+    Component.onCompleted: if (hovered || pressed || focused) _buildTint()
+    function _buildTint() {
+        if (overlay.status === Loader.Null)
+            overlay.setSource(Qt.resolvedUrl("StateTint.qml"), { owner: root });
     }
 
     onPressedChanged: {
+        if (pressed)
+            _buildTint();
         if (pressed && ripple.status === Loader.Null)
-            ripple.setSource(Qt.resolvedUrl("Ripple.qml"), { layer: root });
+            ripple.setSource(Qt.resolvedUrl("Ripple.qml"), { owner: root });
     }
 }
