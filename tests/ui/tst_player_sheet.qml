@@ -205,9 +205,11 @@ Item {
         function test_muteToolTipClearsTheVolumePanel() {
             const action = child("muteRoundAction");
             const panel = findChild(child("muteAction"), "volumePanel");
-            const tip = findChild(action, "toolTip");
             mouseMove(action, action.width / 2, action.height / 2);
             tryCompare(panel, "opened", true);
+            // Built on the first hover.
+            tryVerify(() => findChild(action, "toolTip") !== null);
+            const tip = findChild(action, "toolTip");
             tryCompare(tip, "opened", true);
             const tipBox = tip.contentItem.mapToItem(null, 0, 0, tip.contentItem.width, tip.contentItem.height);
             const tipBottom = tip.background.mapToItem(null, 0, tip.background.height).y;
@@ -221,8 +223,9 @@ Item {
         // closes with the pointer elsewhere.
         function test_sleepToolTipGoesWithThePress() {
             const action = child("sleepAction");
-            const tip = findChild(action, "toolTip");
             mouseMove(action, action.width / 2, action.height / 2);
+            tryVerify(() => findChild(action, "toolTip") !== null);
+            const tip = findChild(action, "toolTip");
             tryCompare(tip, "opened", true);
             mouseClick(action);
             const picker = findChild(sheet, "sleepTimerPicker");

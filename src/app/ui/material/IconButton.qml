@@ -34,7 +34,6 @@ T.AbstractButton {
     // tell the button that the pointer went elsewhere, and the tip would stay after it closes.
     property bool _tipDismissed: false
     onPressedChanged: if (pressed) _tipDismissed = true
-    onHoveredChanged: if (!hovered) _tipDismissed = false
     // Scales the new icon in when it changes, as a play/stop switch does.
     property bool animateIconChange: false
 
@@ -91,11 +90,16 @@ T.AbstractButton {
         }
     }
 
-    AppToolTip {
-        objectName: "toolTip"
-        scheme: root.scheme
-        text: root.shortcutHint ? root.toolTip + " (" + root.shortcutHint + ")" : root.toolTip
-        lift: root.toolTipLift
-        visible: root.hovered && !root._tipDismissed && root.toolTip.length > 0
+    // The tooltip is built on the first hover (IconButtonTip.qml): most buttons are never pointed
+    // at, and every row of a list has one.
+    Loader {
+        id: tip
+        anchors.fill: parent
+    }
+    onHoveredChanged: {
+        if (!hovered)
+            _tipDismissed = false;
+        else if (toolTip.length > 0 && tip.status === Loader.Null)
+            tip.setSource(Qt.resolvedUrl("IconButtonTip.qml"), { button: root });
     }
 }
