@@ -239,7 +239,9 @@ Item {
             FavoritesController.toggleFavorite(curated(3));
             verify(!tab.editing);
             compare(findChild(tab, "editButton").text, "Επεξεργασία");
-            verify(!findChild(card(curated(3)), "removeButton").visible);
+            // Built only once a card has been in edit mode.
+            const hidden = findChild(card(curated(3)), "removeButton");
+            verify(hidden === null || !hidden.visible);
         }
 
         function test_removeAndUndo_data() {

@@ -223,46 +223,15 @@ T.AbstractButton {
         }
     }
 
-    T.AbstractButton {
-        id: remove
-        objectName: "removeButton"
-        visible: root.editing
-        readonly property real side: root.compact ? 28 : 32
-        readonly property string toolTip: root.station.isCustom ? "Διαγραφή" : "Αφαίρεση"
-        x: root.width - width - 4
-        y: 4
-        width: side
-        height: side
-        padding: 0
-        hoverEnabled: true
-        Accessible.name: toolTip
-        Accessible.role: Accessible.Button
-        Keys.onReturnPressed: remove.clicked()
-        Keys.onEnterPressed: remove.clicked()
-        onClicked: root.removeRequested()
-        background: Rectangle {
-            radius: width / 2
-            color: root.scheme.errorContainer
-            StateLayer {
-                ringColor: root.scheme.secondary
-                radius: width / 2
-                tint: root.scheme.onErrorContainer
-                hovered: remove.hovered
-                pressed: remove.pressed
-                focused: remove.visualFocus
-            }
-        }
-        contentItem: Item {
-            Icon {
-                anchors.centerIn: parent
-                name: "close"
-                size: root.compact ? 16 : 18
-                color: root.scheme.onErrorContainer
-            }
-        }
-        AppToolTip {
-            text: remove.toolTip
-            visible: remove.hovered
-        }
+    // The remove button is built when the card first enters edit mode (CardRemoveButton.qml):
+    // most cards never do, and the grid builds them all at start.
+    Loader {
+        id: removeLoader
+    }
+    onEditingChanged: _buildRemoveButton()
+    Component.onCompleted: _buildRemoveButton()
+    function _buildRemoveButton() {
+        if (editing && removeLoader.status === Loader.Null)
+            removeLoader.setSource(Qt.resolvedUrl("CardRemoveButton.qml"), { card: root });
     }
 }
