@@ -95,6 +95,20 @@ Item {
             tryVerify(() => Startup.buildHidden, 2000);
         }
 
+        // Nothing keeps moving once the screen is up: the page swipe's place holder has the page's
+        // size at once, at start and after a resize.
+        function test_pagesHoldStillAfterStartAndResize() {
+            const app = makeApp();
+            const pages = findChild(app, "tabPages");
+            const view = pages.contentItem;
+            verify(view.highlightItem);
+            compare(view.highlightItem.width, pages.width);
+            testRoot.width = 700;
+            waitForRendering(app);
+            compare(view.highlightItem.width, pages.width);
+            testRoot.width = 460;
+        }
+
         function test_tabsFollowASwipe() {
             const app = makeApp();
             const tabs = findChild(app, "tabPages");

@@ -29,6 +29,10 @@ T.SwipeView {
         preferredHighlightBegin: 0
         preferredHighlightEnd: 0
         highlightMoveDuration: 250
+        // The highlight only holds the current page's place and draws nothing; left at the default
+        // speed it grew to the page's width over a second after start and after every resize,
+        // rendering a frame for each step.
+        highlightResizeDuration: 0
         maximumFlickVelocity: 4 * width
     }
 }
