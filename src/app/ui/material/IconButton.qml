@@ -78,7 +78,9 @@ T.AbstractButton {
             name: root.selected && root.selectedIcon ? root.selectedIcon : root.iconName
             size: root.iconSize
             color: root._content
-            onNameChanged: if (root.animateIconChange) popIn.restart()
+            // Only where it can be seen: a hidden button (a player not yet shown) would keep the
+            // window redrawing for nothing.
+            onNameChanged: if (root.animateIconChange && root.visible) popIn.restart()
             NumberAnimation on scale {
                 id: popIn
                 running: false
