@@ -1,17 +1,20 @@
 #!/usr/bin/python3
 """Cuts the Material Icons font down to the icons the app draws.
 
-    cut_icon_font.py FONT OUTPUT SOURCE...
+    cut_icon_font.py FONT OUTPUT FAMILY SOURCE...
 
 An icon is kept when a source names it: a quoted string equal to one of the font's ligatures
 ("play_arrow", as Icon.qml draws them) or a code point written as QChar(0x...) or \\uXXXX. The
-letters that spell the kept names stay, with the required-ligature feature that joins them.
+letters that spell the kept names stay, with the required-ligature feature that joins them. The
+cut is named FAMILY (font_names.py says why).
 """
 import re
 import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
+
+from font_names import rename_family
 
 QUOTED = re.compile(r"""["']([a-z0-9_]+)["']""")
 CODE_POINT = re.compile(r"QChar\(0x([0-9a-fA-F]{4,5})\)|\\u([0-9a-fA-F]{4})")
@@ -33,7 +36,7 @@ def ligatures(font):
     return found
 
 
-def main(font_path, output, sources):
+def main(font_path, output, family, sources):
     font = TTFont(font_path)
     by_name = ligatures(font)
     cmap = font.getBestCmap()
@@ -61,10 +64,11 @@ def main(font_path, output, sources):
     letters = {ord(letter) for name in names for letter in name}
     cutter.populate(glyphs=[by_name[name] for name in sorted(names)], unicodes=sorted(letters | code_points))
     cutter.subset(font)
+    rename_family(font, font["name"].getDebugName(1), family)
     font.save(output)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2], sys.argv[3:])
+    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:])

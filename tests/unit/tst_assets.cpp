@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QImage>
 #include <QQmlComponent>
@@ -189,8 +190,8 @@ private Q_SLOTS:
     void bundledFontsLoad()
     {
         const QStringList families = brizolet::loadBundledFonts();
-        QVERIFY2(families.contains(u"Inter"_s), qPrintable(families.join(u", "_s)));
-        QVERIFY2(families.contains(u"Material Icons"_s), qPrintable(families.join(u", "_s)));
+        QVERIFY2(families.contains(u"Brizolet Inter"_s), qPrintable(families.join(u", "_s)));
+        QVERIFY2(families.contains(u"Brizolet Icons"_s), qPrintable(families.join(u", "_s)));
         for (const QString &file : { u"Regular"_s, u"Medium"_s, u"SemiBold"_s, u"Bold"_s, u"ExtraBold"_s }) {
             const QRawFont font(resource(u":/assets/fonts/Inter-%1.otf"_s.arg(file)), 16);
             QVERIFY2(font.isValid(), qPrintable(file));
@@ -199,6 +200,19 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::exists(u":/assets/fonts/Inter-LICENSE.txt"_s));
         QVERIFY(QFile::exists(u":/assets/fonts/MaterialIcons-LICENSE.txt"_s));
+    }
+
+    // The screens name the embedded cuts by families of their own, which no installed font can
+    // take over; text that names no family is drawn in the app's typeface too.
+    void textResolvesToTheEmbeddedCuts()
+    {
+        brizolet::ensureBundledFonts();
+        QCOMPARE(QFontInfo(QFont(u"Brizolet Inter"_s)).family(), u"Brizolet Inter"_s);
+        QCOMPARE(QFontInfo(QFont(u"Brizolet Icons"_s)).family(), u"Brizolet Icons"_s);
+        QCOMPARE(QFontInfo(QFont()).family(), u"Brizolet Inter"_s);
+        QFont bold(u"Brizolet Inter"_s);
+        bold.setWeight(QFont::Bold);
+        QCOMPARE(QFontInfo(bold).weight(), int(QFont::Bold));
     }
 
     void sponsorUrlCarriesTheReferral_data()
@@ -242,7 +256,7 @@ private Q_SLOTS:
     // binds must still join, through the font's ligatures, into one glyph of it.
     void everyIconTheScreensNameIsOneGlyph()
     {
-        QVERIFY(brizolet::loadBundledFonts().contains(u"Material Icons"_s));
+        QVERIFY(brizolet::loadBundledFonts().contains(u"Brizolet Icons"_s));
         static const QRegularExpression patterns[] = {
             QRegularExpression(uR"re(\b(?:icon|iconName|selectedIcon)\s*:\s*"([a-z0-9_]+)")re"_s),
             QRegularExpression(

@@ -1,7 +1,9 @@
 #include "content/fonts.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 #include <mutex>
 
@@ -14,7 +16,12 @@ QStringList loadBundledFonts()
     QStringList families;
     QDirIterator files(u":/assets/fonts"_s, { u"*.otf"_s, u"*.ttf"_s }, QDir::Files);
     while (files.hasNext()) {
-        const int id = QFontDatabase::addApplicationFont(files.next());
+        // From memory: a font added by its file name is read, and unpacked from the resources,
+        // once more when its first text is drawn; the toolkit keeps the bytes either way.
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
         if (id < 0)
             continue;
         for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
@@ -28,7 +35,15 @@ QStringList loadBundledFonts()
 void ensureBundledFonts()
 {
     static std::once_flag once;
-    std::call_once(once, [] { loadBundledFonts(); });
+    std::call_once(once, [] {
+        // Text that names no family is in the app's typeface too, and no system font is opened
+        // for it.
+        if (loadBundledFonts().contains(u"Brizolet Inter"_s)) {
+            QFont font = QGuiApplication::font();
+            font.setFamilies({ u"Brizolet Inter"_s });
+            QGuiApplication::setFont(font);
+        }
+    });
 }
 
 } // namespace brizolet

@@ -38,8 +38,10 @@ QtObject {
         _fade.restart();
     }
 
-    readonly property string fontFamily: "Inter"
-    readonly property string iconFamily: "Material Icons"
+    // Inter and Material Icons as embedded, cut and renamed at build time, so that a copy of either
+    // installed on the system is never drawn in their place.
+    readonly property string fontFamily: "Brizolet Inter"
+    readonly property string iconFamily: "Brizolet Icons"
 
     // Material 3 type scale: size, line height, weight, letter spacing.
     readonly property var type: ({
