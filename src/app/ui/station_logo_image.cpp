@@ -44,6 +44,14 @@ QImage readScaled(QImageReader &reader, int maxSide)
 /// their rows back finds them ready instead of decoding them on the GUI thread again.
 class BundledLogos {
 public:
+    BundledLogos()
+    {
+        // One thread that runs only when a core is idle: the decodes start with the rows that a
+        // keystroke or a scroll brings, and must not slow that frame down.
+        _pool.setMaxThreadCount(1);
+        _pool.setThreadPriority(QThread::IdlePriority);
+    }
+
     QImage find(const QString &path, int side)
     {
         const std::lock_guard lock(_mutex);
@@ -65,7 +73,7 @@ public:
             if (side <= 0 || side > maxPrefetchSide || !_prefetched.insert(side).second)
                 return;
         }
-        QThreadPool::globalInstance()->start([this, side] {
+        _pool.start([this, side] {
             QDirIterator files(u":/assets/logos"_s, QDir::Files);
             while (files.hasNext()) {
                 const QString path = files.next();
@@ -82,6 +90,7 @@ private:
     std::mutex _mutex;
     QCache<std::pair<QString, int>, QImage> _images { 16 * 1024 * 1024 };
     std::set<int> _prefetched;
+    QThreadPool _pool;
 };
 
 BundledLogos &bundledLogos()
