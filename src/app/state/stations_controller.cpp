@@ -140,6 +140,10 @@ QCoro::Task<void> StationsController::loadAll(bool refresh)
     bool extraCountMoved = false;
     if (all) {
         _all = std::move(all);
+        // Each station's search key is made here, with the list, instead of in the first
+        // keystroke that filters it.
+        for (const Station &station : std::as_const(*_all))
+            static_cast<void>(station.searchKey());
         extraCountMoved = _setExtra(withoutCurated(*_all, allCurated()));
     }
     _loadState = all ? LoadState::Loaded : LoadState::Error;

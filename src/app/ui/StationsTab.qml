@@ -82,6 +82,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         // A keystroke scrolls new stations into view; reused rows spare building them afresh.
         reuseItems: true
+        // No rows built ahead of the visible ones: the view builds those in the same frame, so a
+        // keystroke that brings new stations would pay for a third more rows than it shows.
+        // Scrolling builds each row as it enters instead, the same number in all.
+        cacheBuffer: 0
         // Rows stay keyed to their stations: a keystroke moves rows in and out instead of
         // rebuilding them, and position changes are not animated.
         model: StationsTabRows {
