@@ -35,12 +35,7 @@ FocusScope {
         if (name === "theme")
             home.openThemeSheet();
         else if (name === "sponsor")
-            pages.push(sponsorPage, {}, T.StackView.Immediate);
-    }
-
-    Component {
-        id: sponsorPage
-        SponsorScreen {}
+            pages.push(Qt.resolvedUrl("SponsorScreen.qml"), {}, T.StackView.Immediate);
     }
 
     // Changes that cannot reach the disk go on in memory; the listener hears of it once each time

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Templates as T
 import Brizolet
 
 // The only top-level screen: header, pill tabs, the two tab pages and the mini player, over an
@@ -23,8 +24,15 @@ FocusScope {
     // for before then is built on the spot.
     function _buildTab(index: int): Item {
         if (index === 0) {
-            if (!favoritesSlot.tab)
-                favoritesSlot.tab = favoritesComponent.createObject(favoritesSlot) as Item;
+            if (!favoritesSlot.tab) {
+                // By name, not as a component of this file: the favorites' screens and sheets
+                // load with the tab, after the first frame when it opens on the stations.
+                const tab = Qt.createComponent("FavoritesTab.qml").createObject(favoritesSlot, {
+                    bottomInset: Qt.binding(() => root.bottomInset)
+                }) as Item;
+                tab.anchors.fill = favoritesSlot;
+                favoritesSlot.tab = tab;
+            }
             return favoritesSlot.tab;
         }
         if (!stationsSlot.tab)
@@ -48,7 +56,7 @@ FocusScope {
 
     function openThemeSheet() {
         if (!_themeSheet)
-            _themeSheet = themeSheetComponent.createObject(root);
+            _themeSheet = Qt.createComponent("ThemeSheet.qml").createObject(root, { objectName: "themeSheet" }) as T.Popup;
         _themeSheet.open();
     }
     function closeSheets() {
@@ -56,8 +64,9 @@ FocusScope {
             _themeSheet.close();
     }
 
-    // Built at its first opening: the first frame does not wait for a sheet nobody has asked for.
-    property ThemeSheet _themeSheet: null
+    // Built at its first opening, by name: the first frame does not wait for a sheet nobody has
+    // asked for, nor for its types to load.
+    property T.Popup _themeSheet: null
 
     Component.onCompleted: {
         currentTab = currentTab; // break the binding: later favorites never switch tabs
@@ -154,12 +163,10 @@ FocusScope {
         bottomInset: root.bottomInset
     }
 
-    Component {
-        id: favoritesComponent
-        FavoritesTab {
-            anchors.fill: parent
-            bottomInset: root.bottomInset
-            onBrowseRequested: root._browse()
+    Connections {
+        target: favoritesSlot.tab
+        function onBrowseRequested() {
+            root._browse();
         }
     }
     Component {
@@ -168,13 +175,6 @@ FocusScope {
             anchors.fill: parent
             bottomInset: root.bottomInset
             onSearchLeft: root.releaseFocus()
-        }
-    }
-
-    Component {
-        id: themeSheetComponent
-        ThemeSheet {
-            objectName: "themeSheet"
         }
     }
 }

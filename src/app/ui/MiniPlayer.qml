@@ -14,11 +14,12 @@ Item {
     readonly property real _margin: 12
     // The full player waits for the first frame (nobody opens it before), and so does the bar
     // while there is no station to show.
-    property PlayerSheet sheet: null
+    // By name, not as a component of this file: the full player's types load with it.
+    property BottomSheet sheet: null
     property Item _bar: null
-    function _buildSheet(): PlayerSheet {
+    function _buildSheet(): BottomSheet {
         if (!sheet)
-            sheet = sheetComponent.createObject(root) as PlayerSheet;
+            sheet = Qt.createComponent("PlayerSheet.qml").createObject(root, { objectName: "playerSheet" }) as BottomSheet;
         return sheet;
     }
     function _buildParts() {
@@ -76,7 +77,7 @@ Item {
                 Accessible.description: PlayerController.statusLine
                 Keys.onReturnPressed: card.clicked()
                 Keys.onEnterPressed: card.clicked()
-                onClicked: root._buildSheet().show()
+                onClicked: root._buildSheet().open()
                 Behavior on y { NumberAnimation { id: slide; duration: 300; easing.type: Easing.OutCubic } }
 
                 background: Rectangle {
@@ -161,13 +162,6 @@ Item {
                     }
                 }
             }
-        }
-    }
-
-    Component {
-        id: sheetComponent
-        PlayerSheet {
-            objectName: "playerSheet"
         }
     }
 }

@@ -13,12 +13,8 @@ T.AbstractButton {
     Keys.onEnterPressed: root.clicked()
     implicitHeight: Math.max(64, row.implicitHeight + 20)
     Accessible.name: "Χορηγός: " + Sponsor.brand
-    onClicked: Navigation.push(sponsorPage)
-
-    Component {
-        id: sponsorPage
-        SponsorScreen {}
-    }
+    // By name: the page's types load when it first opens.
+    onClicked: Navigation.push(Qt.resolvedUrl("SponsorScreen.qml"))
 
     background: Rectangle {
         radius: 24

@@ -33,20 +33,15 @@ Item {
         search.forceActiveFocus();
     }
 
-    // The custom station sheet, offering the full list while it is off.
+    // The custom station sheet, offering the full list while it is off. By name, so that its
+    // types load when it first opens.
     function openCustomStationSheet() {
-        const sheet = customSheet.createObject(root, {
+        const sheet = Qt.createComponent("CustomStationSheet.qml").createObject(root, {
+            objectName: "customStationSheet",
             browseAll: StationsController.showAll ? null : () => StationsController.setShowAll(true)
-        }) as CustomStationSheet;
+        }) as BottomSheet;
         sheet.open();
         return sheet;
-    }
-
-    Component {
-        id: customSheet
-        CustomStationSheet {
-            objectName: "customStationSheet"
-        }
     }
 
     SearchField {
