@@ -340,6 +340,18 @@ Item {
 
         // Rows are reused for other stations as a keystroke scrolls them into view: each must show
         // its own station at once, without the star animating from the previous one.
+        // The view's own highlight draws nothing: it jumps to the current row instead of gliding
+        // there and keeping the window redrawing, at start or on a key.
+        function test_listHighlightHoldsStill() {
+            const tab = createTab();
+            const list = tab.list;
+            verify(list.highlightItem !== null && list.currentItem !== null);
+            list.currentIndex = 4;
+            waitForRendering(list);
+            compare(list.highlightItem.y, list.currentItem.y);
+            compare(list.highlightItem.height, list.currentItem.height);
+        }
+
         function test_reusedRowsShowTheirOwnStation() {
             FakeDirectory.setStations(300);
             const tab = createTab();

@@ -81,6 +81,11 @@ Item {
         // keystroke that brings new stations would pay for a third more rows than it shows.
         // Scrolling builds each row as it enters instead, the same number in all.
         cacheBuffer: 0
+        // The view's own highlight is an empty item that would otherwise glide to each new current
+        // row (the first one as the switch card settles at start), redrawing the window for
+        // nothing.
+        highlightMoveDuration: 0
+        highlightResizeDuration: 0
         // Rows stay keyed to their stations: a keystroke moves rows in and out instead of
         // rebuilding them, and position changes are not animated.
         model: StationsTabRows {
