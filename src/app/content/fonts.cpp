@@ -38,9 +38,10 @@ void ensureBundledFonts()
     std::call_once(once, [] {
         // Text that names no family is in the app's typeface too, and no system font is opened
         // for it.
-        if (loadBundledFonts().contains(u"Brizolet Inter"_s)) {
+        const QString textFamily = u"Brizolet Inter"_s;
+        if (loadBundledFonts().contains(textFamily)) {
             QFont font = QGuiApplication::font();
-            font.setFamilies({ u"Brizolet Inter"_s });
+            font.setFamilies({ textFamily });
             QGuiApplication::setFont(font);
         }
     });

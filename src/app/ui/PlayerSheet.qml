@@ -13,10 +13,6 @@ BottomSheet {
     showHandle: false
     scheme: theme.scheme
 
-    function show() {
-        open();
-    }
-
     StationTheme {
         id: theme
         width: 0
