@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSslConfiguration>
 #include <QSslSocket>
 
 #include <benchmark/benchmark.h>
@@ -95,9 +96,11 @@ struct Screen {
             std::fprintf(stderr, "the directory list did not load\n");
             return false;
         }
-        // The app's curated-list refresh has loaded the TLS backend long before a listener types;
-        // here the first logo download would load it inside the first keystroke.
+        // The app's curated-list refresh has loaded the TLS backend and listed the system's
+        // certificates long before a listener types; here the first logo download would do both
+        // inside the first keystroke.
         QSslSocket::supportsSsl();
+        QSslConfiguration::defaultConfiguration();
         tab->property("searchField").value<QQuickItem *>()->forceActiveFocus();
         // Scrolled into the directory rows, so that the visible rows change with each key.
         list->setProperty("contentY", 4000);

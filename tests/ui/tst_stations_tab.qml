@@ -338,8 +338,6 @@ Item {
             return tiles;
         }
 
-        // Rows are reused for other stations as a keystroke scrolls them into view: each must show
-        // its own station at once, without the star animating from the previous one.
         // The view's own highlight draws nothing: it jumps to the current row instead of gliding
         // there and keeping the window redrawing, at start or on a key.
         function test_listHighlightHoldsStill() {
@@ -352,6 +350,8 @@ Item {
             compare(list.highlightItem.height, list.currentItem.height);
         }
 
+        // Rows are reused for other stations as a keystroke scrolls them into view: each must show
+        // its own station at once, without the star animating from the previous one.
         function test_reusedRowsShowTheirOwnStation() {
             FakeDirectory.setStations(300);
             const tab = createTab();
@@ -395,6 +395,26 @@ Item {
                 if (favoriteIds.indexOf(tile.station.id) >= 0)
                     mouseClick(findChild(tile, "favoriteStar"));
             }
+        }
+
+        // Once the search has the focus, no keystroke builds rows: a key that brings stations in
+        // above the ones on screen finds spare rows waiting, even the first such key.
+        function test_keystrokesBuildNoRows() {
+            FakeDirectory.setStations(300);
+            const tab = createTab();
+            StationsController.setShowAll(true);
+            waitForLoadState(StationsController.Loaded);
+            tab.list.contentY = 4000;
+            tab.searchField.forceActiveFocus();
+            waitForRendering(tab.list);
+            const built = tab.list.contentItem.children.length;
+            const shown = shownTiles(tab).map(t => t.tile.station.id).join();
+            for (const key of ["1", Qt.Key_Backspace, "1", Qt.Key_Backspace]) {
+                keyClick(key);
+                waitForRendering(tab.list);
+                compare(tab.list.contentItem.children.length, built, key === Qt.Key_Backspace ? "after Backspace" : "after " + key);
+            }
+            compare(shownTiles(tab).map(t => t.tile.station.id).join(), shown);
         }
 
         function test_tabSwitchKeepsSearchAndScroll() {

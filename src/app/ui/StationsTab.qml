@@ -23,11 +23,28 @@ Item {
     // list and the button under the pointer stay where they are.
     property real _errorRowHeight: 0
     property bool _retrying: false
+    // How far the list reaches below the tab while its reuse pool is being filled.
+    property real _poolExtent: 0
+    property bool _poolFilled: false
     readonly property bool _loading: StationsController.loadState === StationsController.Loading
     on_LoadingChanged: if (!_loading) _retrying = false
 
     // Escape in the search field: the screen takes the focus back.
     signal searchLeft
+
+    // The reuse pool starts empty, and a keystroke that brings stations in above the rows on
+    // screen builds a screenful of new rows (the view places the new rows before it lets the old
+    // ones go). So once, when the listener is about to type, the list builds one screenful more
+    // than it shows and lets it go into the pool, all before the next frame.
+    function _fillRowPool() {
+        if (_poolFilled || list.height <= 0)
+            return;
+        _poolFilled = true;
+        _poolExtent = list.height;
+        list.forceLayout();
+        _poolExtent = 0;
+        list.forceLayout();
+    }
 
     function focusSearch() {
         search.forceActiveFocus();
@@ -44,6 +61,13 @@ Item {
         return sheet;
     }
 
+    // Just after the focus arrives, outside the focus change itself.
+    Timer {
+        id: poolFill
+        interval: 0
+        onTriggered: root._fillRowPool()
+    }
+
     SearchField {
         id: search
         objectName: "stationSearch"
@@ -54,6 +78,7 @@ Item {
         Component.onCompleted: text = StationsController.query
         onTextChanged: StationsController.setQuery(text)
         onCleared: StationsController.setQuery("")
+        onActiveFocusChanged: if (activeFocus && !root._poolFilled) poolFill.start()
         Keys.onEscapePressed: root.searchLeft()
         // Down goes on to the list's first row.
         Keys.onDownPressed: event => event.accepted = ViewKeys.focusFrom(list, 0, 1)
@@ -72,6 +97,7 @@ Item {
         objectName: "stationList"
         anchors.top: chips.bottom
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: -root._poolExtent
         width: root.width
         clip: true
         boundsBehavior: Flickable.StopAtBounds
