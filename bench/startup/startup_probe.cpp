@@ -7,12 +7,14 @@
 //                   with --libraries FILE, their paths are written to FILE, one a line
 // with --final Q, once the window has drawn nothing for Q milliseconds (waiting at most 10 s more):
 //   final_frame_ms  from exec to the last drawing before that quiet, when nothing moves any more
+//   frames_ms       with --frames too: every drawing the window saw until then, from exec
 // and with --idle S, after --settle T seconds of rest, over the following S seconds:
 //   rss_kib         resident memory at the end
 //   cpu_ms          processor time the program used
 //   repaints        frames the X server saw drawn into the window
 // Then closes the window as a window manager would and waits for the program to end.
-// Usage: startup_probe [--final Q] [--idle S] [--settle T] [--libraries FILE] -- program [arguments...]
+// Usage: startup_probe [--final Q [--frames]] [--idle S] [--settle T] [--libraries FILE] -- program
+//        [arguments...]
 
 #include "x11_window_watch.h"
 
@@ -125,6 +127,7 @@ int main(int argc, char *argv[])
     int idleSeconds = 0;
     int settleSeconds = 3;
     int quietMs = 0;
+    bool listFrames = false;
     std::string librariesFile;
     int at = 1;
     for (; at < argc; ++at) {
@@ -139,14 +142,16 @@ int main(int argc, char *argv[])
             settleSeconds = std::atoi(argv[++at]);
         else if (argument == "--final" && at + 1 < argc)
             quietMs = std::atoi(argv[++at]);
+        else if (argument == "--frames")
+            listFrames = true;
         else if (argument == "--libraries" && at + 1 < argc)
             librariesFile = argv[++at];
         else
             fail("unknown argument " + argument);
     }
     if (at >= argc)
-        fail("usage: startup_probe [--final Q] [--idle S] [--settle T] [--libraries FILE] -- program "
-             "[arguments...]");
+        fail("usage: startup_probe [--final Q [--frames]] [--idle S] [--settle T] [--libraries FILE] "
+             "-- program [arguments...]");
 
     brizolet::x11::WindowWatch watch;
     if (!watch.ok())
@@ -154,6 +159,11 @@ int main(int argc, char *argv[])
 
     pid_t pid = 0;
     const auto started = Clock::now();
+    std::vector<double> frameTimes;
+    if (listFrames)
+        watch.onFrame = [&](const brizolet::x11::WatchedWindow &) {
+            frameTimes.push_back(millisecondsBetween(started, Clock::now()));
+        };
     if (posix_spawn(&pid, argv[at], nullptr, nullptr, argv + at, environ) != 0)
         fail(std::string("cannot start ") + argv[at]);
 
@@ -185,6 +195,12 @@ int main(int argc, char *argv[])
         const auto quiet = std::chrono::milliseconds(quietMs);
         watch.waitUntil([&] { return Clock::now() - window->lastFrame.value_or(started) >= quiet; }, 10s);
         std::printf(" final_frame_ms=%.1f", millisecondsBetween(started, *window->lastFrame));
+        if (listFrames) {
+            std::printf(" frames_ms=");
+            for (size_t i = 0; i < frameTimes.size(); ++i)
+                std::printf(i ? ",%.1f" : "%.1f", frameTimes[i]);
+            watch.onFrame = nullptr;
+        }
     }
     if (idleSeconds > 0) {
         watch.waitUntil([] { return false; }, std::chrono::seconds(settleSeconds));

@@ -1,4 +1,5 @@
 #include "app_main.h"
+#include "state/startup_stage.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -22,6 +23,30 @@ private Q_SLOTS:
         QCOMPARE(view.status(), QQuickView::Ready);
         QVERIFY(view.rootObject());
         QVERIFY(QByteArray(view.rootObject()->metaObject()->className()).startsWith("BrizoletApp_QMLTYPE"));
+    }
+
+    // What waits for the first frame starts after the swap has returned to the event loop, which
+    // hands the frame to the window system; started inside the swap, it held the picture back.
+    void heldBackWorkWaitsUntilTheSwapIsOver()
+    {
+        QQuickWindow window;
+        window.resize(120, 80);
+        brizolet::StartupStage stage(nullptr);
+        stage.waitForFirstFrame(&window);
+        QVERIFY(!stage.buildHidden());
+        bool swapped = false;
+        bool releasedInSwap = false;
+        // Connected after the stage: runs after it within the same swap.
+        connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+            if (!swapped)
+                releasedInSwap = stage.firstFrameWasShown();
+            swapped = true;
+        });
+        window.show();
+        QTRY_VERIFY(swapped);
+        QVERIFY(!releasedInSwap);
+        QTRY_VERIFY(stage.firstFrameWasShown());
+        QVERIFY(stage.buildHidden());
     }
 };
 

@@ -23,7 +23,10 @@ void StartupStage::waitForFirstFrame(QQuickWindow *window, int limitMs)
     _limit = new QTimer(this);
     _limit->setSingleShot(true);
     connect(_limit, &QTimer::timeout, this, &StartupStage::_release);
-    connect(window, &QQuickWindow::frameSwapped, this, &StartupStage::_release, Qt::SingleShotConnection);
+    // Queued: the frame's pixels reach the window system when the event loop next flushes the
+    // connection to it, and the work released here would hold them back until it is done.
+    connect(window, &QQuickWindow::frameSwapped, this, &StartupStage::_release,
+        Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
     _limit->start(limitMs);
 }
 
