@@ -417,6 +417,22 @@ Item {
             compare(shownTiles(tab).map(t => t.tile.station.id).join(), shown);
         }
 
+        // Readying those rows leaves the list where the listener left it, even at its very end.
+        function test_focusKeepsTheListAtItsEnd() {
+            FakeDirectory.setStations(300);
+            const tab = createTab();
+            StationsController.setShowAll(true);
+            waitForLoadState(StationsController.Loaded);
+            tab.list.positionViewAtEnd();
+            waitForRendering(tab.list);
+            const end = tab.list.contentY;
+            verify(end > 4000, end);
+            tab.searchField.forceActiveFocus();
+            waitForRendering(tab.list);
+            wait(50);
+            compare(tab.list.contentY, end);
+        }
+
         function test_tabSwitchKeepsSearchAndScroll() {
             const home = createTemporaryObject(homeComponent, testRoot);
             home.currentTab = 1;

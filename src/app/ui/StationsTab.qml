@@ -40,9 +40,12 @@ Item {
         if (_poolFilled || list.height <= 0)
             return;
         _poolFilled = true;
+        // At the end of the list the taller view moves up to stay within the rows.
+        const y = list.contentY;
         _poolExtent = list.height;
         list.forceLayout();
         _poolExtent = 0;
+        list.contentY = y;
         list.forceLayout();
     }
 
