@@ -38,7 +38,7 @@ void ensureBundledFonts()
     std::call_once(once, [] {
         // Text that names no family is in the app's typeface too, and no system font is opened
         // for it.
-        const QString textFamily = u"Brizolet Inter"_s;
+        const QString textFamily = QStringLiteral(BRIZOLET_TEXT_FAMILY);
         if (loadBundledFonts().contains(textFamily)) {
             QFont font = QGuiApplication::font();
             font.setFamilies({ textFamily });
