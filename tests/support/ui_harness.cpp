@@ -9,13 +9,17 @@
 #include "state/player_controller_qml.h"
 #include "state/stations_controller_qml.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -232,6 +236,19 @@ void UiHarness::attach(QQmlEngine *engine)
     _transfer = std::make_unique<FavoritesTransferUi>(*_favorites, *_fileDialogs);
     FavoritesTransferUiSingleton::instance = _transfer.get();
     engine->rootContext()->setContextProperty(u"FakeFileDialogs"_s, _fileDialogs.get());
+    _pointer = std::make_unique<Pointer>();
+    engine->rootContext()->setContextProperty(u"Pointer"_s, _pointer.get());
+}
+
+void Pointer::moveTo(QQuickItem *item, qreal x, qreal y)
+{
+    if (!item || !item->window())
+        return;
+    QQuickWindow *window = item->window();
+    const QPoint global = window->mapToGlobal(item->mapToScene(QPointF(x, y))).toPoint();
+    QCursor::setPos(window->screen(), global);
+    // The platform queues the move; once delivered, the pointer's position is the application's.
+    QCoreApplication::processEvents();
 }
 
 void UiHarness::detach()
@@ -247,6 +264,7 @@ void UiHarness::detach()
     SystemThemeForeign::systemTheme = nullptr;
     FavoritesTransferUiSingleton::instance = nullptr;
     // Users before what they use.
+    _pointer.reset();
     _transfer.reset();
     _fileDialogs.reset();
     _favorites.reset();

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QQmlEngine;
+class QQuickItem;
 
 namespace brizolet::test {
 
@@ -131,6 +132,20 @@ private:
 /// preferences file, a fake audio player on a virtual clock and a loopback directory, and hands
 /// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` / `FakePlaylists`
 /// context properties).
+/// The mouse pointer as the window system moves it. QML tests' own mouse functions hand their
+/// events to the window directly, so Qt never learns where the pointer is, and what asks it
+/// (an item becoming visible checks whether it lies under the pointer) sees none. QML sees it
+/// as `Pointer`.
+class Pointer : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// Moves the pointer to (x, y) of `item` and waits until its window has taken the move.
+    Q_INVOKABLE void moveTo(QQuickItem *item, qreal x, qreal y);
+};
+
 class UiHarness {
 public:
     UiHarness();
@@ -168,6 +183,7 @@ private:
     std::unique_ptr<FavoritesController> _favorites;
     std::unique_ptr<FakeFileDialogs> _fileDialogs;
     std::unique_ptr<FavoritesTransferUi> _transfer;
+    std::unique_ptr<Pointer> _pointer;
 };
 
 } // namespace brizolet::test

@@ -37,6 +37,13 @@ T.Popup {
         NumberAnimation { property: "_dragOffset"; to: root.height; duration: 200; easing.type: Easing.InCubic }
     }
     onOpened: _dragOffset = 0
+    // The popup shows its item before it places it, and a mouse area under the pointer at that
+    // first place stays hovered after the sheet has moved on (the row of a list sheet looked
+    // chosen). The content waits below the window, hidden, until the sheet is placed there.
+    onVisibleChanged: {
+        if (visible)
+            contentItem.visible = true;
+    }
 
     // Tab stays inside the open sheet (a popup is a Tab fence); when it closes, the control that
     // had the keyboard focus gets it back, with its focus ring if it showed one, unless what the
@@ -44,6 +51,8 @@ T.Popup {
     property Item _focusBefore: null
     property bool _ringBefore: false
     onAboutToShow: {
+        _dragOffset = height;
+        contentItem.visible = false;
         _focusBefore = parent ? parent.Window.activeFocusItem : null;
         const control = _focusBefore as T.Control;
         _ringBefore = control !== null && control.visualFocus;
