@@ -80,5 +80,19 @@ Item {
                 tryVerify(() => !sheet.visible);
             }
         }
+
+        // Opened again while it is still closing, the sheet shows its content.
+        function test_reopenedWhileClosing() {
+            const sheet = createTemporaryObject(listSheet, testRoot);
+            sheet.open();
+            tryVerify(() => sheet.opened);
+            sheet.close();
+            verify(sheet.visible);
+            sheet.open();
+            tryVerify(() => sheet.opened);
+            verify(sheet.contentItem.visible);
+            waitForRendering(testRoot);
+            verify(findChild(sheet.contentItem, "row0").visible);
+        }
     }
 }
