@@ -106,6 +106,54 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("{\"a\":1}"));
     }
 
+    // A file of that name is there already: the first press says so, the second one replaces it;
+    // another name, or another folder, starts over.
+    void saveAsksBeforeReplacing()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir otherFolder;
+        const QString existing = folder.filePath(u"boulaki-favorites.json"_s);
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("older");
+        }
+        auto outcome = std::make_shared<std::optional<FileChoice>>();
+        keep(_dialogs.saveFile(host("first"), u"Εξαγωγή"_s, u"boulaki-favorites.json"_s, "newer"), outcome);
+        QTRY_VERIFY(sheetOf(host("first")));
+        QObject *sheet = sheetOf(host("first"));
+        auto *note = sheet->findChild<QQuickItem *>(u"fileChooserReplaceNote"_s);
+        auto *accept = sheet->findChild<QQuickItem *>(u"fileChooserAccept"_s);
+        auto *name = sheet->findChild<QQuickItem *>(u"fileChooserName"_s);
+        QVERIFY(note && accept && name);
+        sheet->setProperty("folder", folder.path());
+
+        QMetaObject::invokeMethod(sheet, "accept");
+        QVERIFY(note->isVisible());
+        QCOMPARE(accept->property("text").toString(), u"Αντικατάσταση"_s);
+        QTest::qWait(50);
+        QVERIFY(!outcome->has_value());
+
+        name->setProperty("text", u"άλλο.json"_s);
+        QVERIFY(!note->isVisible());
+        QCOMPARE(accept->property("text").toString(), u"Αποθήκευση"_s);
+        name->setProperty("text", u"boulaki-favorites.json"_s);
+        QMetaObject::invokeMethod(sheet, "accept");
+        QVERIFY(note->isVisible());
+        sheet->setProperty("folder", otherFolder.path());
+        QVERIFY(!note->isVisible());
+        sheet->setProperty("folder", folder.path());
+
+        QMetaObject::invokeMethod(sheet, "accept");
+        QMetaObject::invokeMethod(sheet, "accept");
+        QTRY_VERIFY(outcome->has_value());
+        QCOMPARE((*outcome)->status, FileChoice::Status::chosen);
+        QCOMPARE((*outcome)->path, existing);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("newer"));
+    }
+
     void closingTheSheetCancels()
     {
         auto outcome = std::make_shared<std::optional<FileChoice>>();

@@ -66,6 +66,11 @@ QString FolderListing::pathOf(const QString &name) const
     return QDir(_folder).filePath(name);
 }
 
+bool FolderListing::holds(const QString &name) const
+{
+    return !_folder.isEmpty() && !name.isEmpty() && QFileInfo::exists(pathOf(name));
+}
+
 QString FolderListing::startFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE void goUp();
     /// The full path of `name` in the current folder.
     [[nodiscard]] Q_INVOKABLE QString pathOf(const QString &name) const;
+    /// Whether the current folder holds anything called `name`, listed or not.
+    [[nodiscard]] Q_INVOKABLE bool holds(const QString &name) const;
     /// The folder a dialog starts in: the documents folder, else home.
     [[nodiscard]] Q_INVOKABLE static QString startFolder();
 

@@ -25,9 +25,17 @@ BottomSheet {
     readonly property bool _canAccept: saving ? (_saveName.length > 0 && _saveName.indexOf("/") < 0)
                                               : selectedPath.length > 0
 
+    // Saving over a file that is there already takes a second press, once the sheet has said so.
+    property bool _replacing: false
+    on_SaveNameChanged: _replacing = false
+
     function accept() {
         if (!_canAccept)
             return;
+        if (saving && !_replacing && listing.holds(_saveName)) {
+            _replacing = true;
+            return;
+        }
         _done = true;
         const path = saving ? listing.pathOf(_saveName) : selectedPath;
         close();
@@ -51,7 +59,10 @@ BottomSheet {
     FolderListing {
         id: listing
         extension: root.saving ? "" : root.extension
-        onFolderChanged: root.selectedPath = ""
+        onFolderChanged: {
+            root.selectedPath = "";
+            root._replacing = false;
+        }
         Component.onCompleted: {
             if (folder.length === 0)
                 folder = startFolder();
@@ -209,6 +220,16 @@ BottomSheet {
             onAccepted: root.accept()
         }
 
+        AppText {
+            objectName: "fileChooserReplaceNote"
+            visible: root._replacing
+            width: parent.width - 48
+            role: "bodyMedium"
+            color: Theme.scheme.error
+            wrapMode: Text.Wrap
+            text: "Υπάρχει ήδη αρχείο «" + root._saveName + "» σε αυτόν τον φάκελο. Θέλεις να το αντικαταστήσεις;"
+        }
+
         Item { width: 1; height: 8 }
 
         Row {
@@ -224,7 +245,7 @@ BottomSheet {
             AppButton {
                 objectName: "fileChooserAccept"
                 enabled: root._canAccept
-                text: root.saving ? "Αποθήκευση" : "Άνοιγμα"
+                text: root._replacing ? "Αντικατάσταση" : root.saving ? "Αποθήκευση" : "Άνοιγμα"
                 onClicked: root.accept()
             }
         }
