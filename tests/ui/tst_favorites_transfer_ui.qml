@@ -236,7 +236,7 @@ Item {
             const sheet = openedSheet();
             tryVerify(() => sheet.pending.ready, 5000);
             compare(part(sheet, "importTitle").text, "Βρέθηκαν 3 σταθμοί");
-            compare(part(sheet, "importNewLine").text, "2 νέοι · 1 υπάρχουν ήδη");
+            compare(part(sheet, "importNewLine").text, "2 νέοι · 1 υπάρχει ήδη");
             const missing = part(sheet, "importMissingLine");
             verify(missing.visible);
             compare(missing.text, "2 σταθμοί δεν βρέθηκαν. Έλεγξε τη σύνδεση στο ίντερνετ και ξαναδοκίμασε.");

@@ -41,8 +41,10 @@ Column {
         role: "bodyMedium"
         color: Theme.scheme.onSurfaceVariant
         wrapMode: Text.Wrap
+        readonly property int known: root.found - root.freshCount
+        // One station that is there already takes the singular, as one new one does.
         text: (root.freshCount === 1 ? "1 νέος" : root.freshCount + " νέοι")
-              + (root.freshCount < root.found ? " · " + (root.found - root.freshCount) + " υπάρχουν ήδη" : "")
+              + (known > 0 ? " · " + (known === 1 ? "1 υπάρχει ήδη" : known + " υπάρχουν ήδη") : "")
     }
     AppText {
         objectName: "importMissingLine"
