@@ -128,10 +128,6 @@ private:
     int _opens = 0;
 };
 
-/// Builds the state objects that screens read, the way start-up does, over a temporary
-/// preferences file, a fake audio player on a virtual clock and a loopback directory, and hands
-/// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` / `FakePlaylists`
-/// context properties).
 /// The mouse pointer as the window system moves it. QML tests' own mouse functions hand their
 /// events to the window directly, so Qt never learns where the pointer is, and what asks it
 /// (an item becoming visible checks whether it lies under the pointer) sees none. QML sees it
@@ -146,6 +142,10 @@ public:
     Q_INVOKABLE void moveTo(QQuickItem *item, qreal x, qreal y);
 };
 
+/// Builds the state objects that screens read, the way start-up does, over a temporary
+/// preferences file, a fake audio player on a virtual clock and a loopback directory, and hands
+/// them to a QML engine (singletons and the `FakeAudio` / `FakeDirectory` / `FakePlaylists`
+/// context properties).
 class UiHarness {
 public:
     UiHarness();
