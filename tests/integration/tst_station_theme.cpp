@@ -16,7 +16,6 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <zlib.h>
 
@@ -362,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(larger.width() > first.width());
 
         // The first one asked for at a size brought the others along in the background.
-        QThreadPool::globalInstance()->waitForDone();
+        StationLogoImage::waitForBundledPrefetches();
         QList<QImage> decoded;
         const test::CpuTimer decoding;
         for (const QString &path : paths)

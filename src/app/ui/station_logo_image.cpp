@@ -83,6 +83,8 @@ public:
         });
     }
 
+    void waitForPrefetches() { _pool.waitForDone(); }
+
 private:
     /// List and card sizes; the player's large logo is one at a time.
     static constexpr int maxPrefetchSide = 256;
@@ -179,6 +181,11 @@ QImage StationLogoImage::bundledLogo(const QString &path, int maxSide)
     }
     logos.prefetch(maxSide);
     return image;
+}
+
+void StationLogoImage::waitForBundledPrefetches()
+{
+    bundledLogos().waitForPrefetches();
 }
 
 QString StationLogoImage::localPath(const QUrl &url)

@@ -72,6 +72,8 @@ public:
     /// decodeFile for a logo shipped with the app (":/assets/logos/…"), kept once decoded; the
     /// first one asked for at a size has the others decoded at that size in the background.
     [[nodiscard]] static QImage bundledLogo(const QString &path, int maxSide);
+    /// Until the background decodes of shipped logos started so far are done.
+    static void waitForBundledPrefetches();
     /// ":/x" for "qrc:/x" and the local path for "file:"; empty for other addresses. Only the
     /// app's own resources are opened: a local path from a station could name a FIFO or a device.
     [[nodiscard]] static QString localPath(const QUrl &url);
